@@ -1,0 +1,30 @@
+# The two commands a player or developer needs: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bench shots fuzz deps clean
+
+deps:
+	@./scripts/install-deps
+
+run: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target drivingschool
+	./build/release/src/drivingschool
+
+test: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
+
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	./scripts/run-benchmarks build/release
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	./scripts/run-fuzzers build/fuzz 20
+
+clean:
+	rm -rf build
