@@ -1,0 +1,20 @@
+#include "app/game_setup.h"
+
+#include "platform/render/render_components.h"
+#include "platform/ui/widgets.h"
+
+namespace ds {
+
+void RegisterAllClasses() {
+  RegisterUiClasses();
+  RegisterRenderClasses();
+}
+
+void SetUpGame(GameSession&) {}
+
+std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& options) {
+  const std::filesystem::path prefs = options.prefsPath.empty() ? PrefsStore::DefaultPath() : options.prefsPath;
+  return std::make_unique<HeadlessPlatform>(prefs.parent_path() / "device-id");
+}
+
+}  // namespace ds

@@ -1,0 +1,16 @@
+#pragma once
+// Wiring the game into a host: every class the content may name, the world systems and the console commands.
+#include <memory>
+
+#include "platform/host/session.h"
+
+namespace ds {
+
+// Registers every component and record class with the reflection registry.
+void RegisterAllClasses();
+// Installs the game's world systems and console commands into a new session (before scene 0 loads).
+void SetUpGame(GameSession& session);
+// The headless platform with its device-id file beside the preferences store.
+std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& options);
+
+}  // namespace ds

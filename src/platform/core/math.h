@@ -1,0 +1,28 @@
+#pragma once
+// Math types of the engine: glm with our conventions (+Y up, -Z forward, +X right, metres, degrees in content).
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace ds {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+// Colour as linear RGBA 0..1.
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+// Euler angles in degrees, applied yaw (Y), then pitch (X), then roll (Z) — the order content authors think in.
+Quat QuatFromEulerDegrees(Vec3 euler);
+Vec3 EulerDegreesFromQuat(Quat q);
+
+inline Vec3 Forward(Quat q) { return q * Vec3(0, 0, -1); }
+inline Vec3 Right(Quat q) { return q * Vec3(1, 0, 0); }
+inline Vec3 Up(Quat q) { return q * Vec3(0, 1, 0); }
+
+}  // namespace ds

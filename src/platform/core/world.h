@@ -1,0 +1,228 @@
+#pragma once
+// The world: the live scene and the keep-alive objects, the clock, the frame loop, delayed calls, tasks, scene
+// loading, services and world systems (physics, audio). One world per process; main thread only except Post().
+// The order of one frame is written down in component.h.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/platform.h"
+#include "platform/core/random.h"
+#include "platform/core/task.h"
+
+namespace ds {
+
+struct SceneData;
+
+struct Time {
+  double time = 0.0;              // game time: the sum of scaled frame times
+  double unscaledTime = 0.0;
+  float deltaTime = 0.0f;         // this frame, scaled, capped at kMaxFrameTime
+  float unscaledDeltaTime = 0.0f;
+  float timeScale = 1.0f;
+  uint64_t frameCount = 0;
+  static constexpr double kFixedDeltaTime = 1.0 / 120.0;
+  static constexpr double kMaxFrameTime = 0.1;  // a stall cannot explode the physics
+};
+
+// Supplies scene content by index. Load() may run on a worker thread and must be thread-safe.
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  virtual int SceneCount() const = 0;
+  virtual std::string SceneName(int index) const = 0;
+  // The parsed scene, or nullptr with `error` naming the file, the place in it and what was expected.
+  virtual std::shared_ptr<const SceneData> Load(int index, std::string& error) = 0;
+};
+
+// A system stepped by the world: physics and audio plug in here.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  // One fixed step of Time::kFixedDeltaTime, after the components' FixedUpdate.
+  virtual void FixedStep(double /*dt*/) {}
+  // Once per frame after LateUpdate, before the destroy sweep.
+  virtual void EndFrame() {}
+};
+
+// A background scene load; the caller only asks whether it is done.
+class AsyncLoad {
+ public:
+  bool isDone() const { return done_.load(); }
+
+ private:
+  friend class World;
+  int index_ = 0;
+  std::atomic<bool> parsed_{false};
+  std::atomic<bool> done_{false};
+  std::shared_ptr<const SceneData> data_;
+  std::string error_;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- Services ----
+  void SetSceneSource(SceneSource* source) { sceneSource_ = source; }
+  void SetPlatform(Platform* platform) { platform_ = platform; }
+  // Checks asset names in content as scenes are instantiated.
+  void SetAssetValidator(std::function<bool(TypeKind, Name)> validator) { assetValidator_ = std::move(validator); }
+  Platform& platform();
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  // A service by type (the preferences store, the audio mixer…); nullptr when none was set.
+  template <class S>
+  S* Service() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+  }
+  template <class S>
+  void SetService(S* service) {
+    services_[std::type_index(typeid(S))] = service;
+  }
+  // World systems are owned by the world and stepped in the order added.
+  template <class S>
+  S& AddSystem(std::unique_ptr<S> system) {
+    S& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class S>
+  S* GetSystem() const {
+    for (const auto& s : systems_)
+      if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+    return nullptr;
+  }
+
+  // ---- Time and frames ----
+  const Time& time() const { return time_; }
+  void SetTimeScale(float scale);
+  // Runs one frame of `realDeltaSeconds` of wall time (see component.h for the phases).
+  void Frame(double realDeltaSeconds);
+
+  // ---- Scenes ----
+  // Replaces the active scene at the start of the next frame.
+  void LoadScene(int index);
+  // Loads the scene on a worker thread while the current scene keeps running; switches when ready.
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
+  // Switches to `index` at once, outside a frame (host start-up and tests). False with `error` on a content error.
+  bool LoadSceneNow(int index, std::string& error);
+  int activeSceneIndex() const { return activeScene_; }
+  std::string activeSceneName() const;
+  bool loading() const;
+  // The content error that stopped a scene load; empty when none. The host exits with it.
+  const std::string& sceneError() const { return sceneError_; }
+
+  // ---- Objects ----
+  // A new root object in the active scene.
+  GameObject& CreateObject(std::string name);
+  // Destroys the object and its children at the end of the frame.
+  void Destroy(GameObject& object);
+  // Moves a root object to the keep-alive list: it survives scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+  const std::vector<std::unique_ptr<GameObject>>& sceneRoots() const { return sceneRoots_; }
+  const std::vector<std::unique_ptr<GameObject>>& keepAliveRoots() const { return keepAliveRoots_; }
+
+  // Object at `path` ("/Canvas/Menu", keep-alive objects under "/DontDestroyOnLoad/…"); nullptr when none.
+  GameObject* FindObject(std::string_view path) const;
+  // Active objects with `tag`, keep-alive objects first, then the scene, each in tree order.
+  std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+  // The first live component of the class on an active object (keep-alive first); nullptr when none.
+  Component* FindObjectOfType(const ClassInfo& cls) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    return static_cast<T*>(FindObjectOfType(T::StaticClass()));
+  }
+  // The class-wide `instance` when the class has a live one, else the first live component of the class.
+  Component* FindInstance(const ClassInfo& cls) const;
+  // Every live component of the class (also on inactive objects), in creation order.
+  const std::vector<Component*>& ComponentsOfType(const ClassInfo& cls) const;
+
+  // ---- Cross-thread hand-over ----
+  // Queues `fn` to run on the main thread at the start of the next frame. Thread-safe.
+  void Post(std::function<void()> fn);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend uint64_t TaskWorldFrame(const World&);
+  friend double TaskWorldTime(const World&);
+
+  struct DelayedCall {
+    SlotId target;
+    const MethodInfo* method;
+    double due;
+    uint64_t order;
+  };
+  struct RunningTask {
+    SlotId owner;
+    Task::Handle handle;
+  };
+
+  // Object lifecycle
+  void RegisterComponent(Component& c);
+  void ActivateComponent(Component& c);
+  void DeactivateComponent(Component& c);
+  void DestroyNow(GameObject& object);
+  void DestroyRoots(std::vector<std::unique_ptr<GameObject>>& roots);
+  // Frame phases
+  void DrainPosted();
+  void ApplyPendingScene();
+  void RunStarts();
+  void RunFixedSteps();
+  void RunUpdates();
+  void RunDelayedCalls();
+  void RunTasks();
+  void RunLateUpdates();
+  void SweepDestroyed();
+  bool SwitchScene(int index, const SceneData& data, std::string& error);
+
+  Time time_;
+  double fixedAccumulator_ = 0.0;
+  Input input_;
+  Random random_;
+  Platform* platform_ = nullptr;
+  SceneSource* sceneSource_ = nullptr;
+  std::function<bool(TypeKind, Name)> assetValidator_;
+  std::unordered_map<std::type_index, void*> services_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+
+  std::vector<std::unique_ptr<GameObject>> sceneRoots_;
+  std::vector<std::unique_ptr<GameObject>> keepAliveRoots_;
+  int activeScene_ = -1;
+  std::string sceneError_;
+  int pendingScene_ = -1;
+  std::shared_ptr<AsyncLoad> pendingAsync_;
+  struct Loader {
+    std::jthread thread;
+    std::shared_ptr<AsyncLoad> op;
+  };
+  std::vector<Loader> loaders_;
+
+  std::vector<Component*> components_;  // creation order; null where destroyed (compacted in the sweep)
+  std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
+  std::vector<Component*> startQueue_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<DelayedCall> delayed_;
+  uint64_t delayedOrder_ = 0;
+  std::vector<RunningTask> tasks_;
+
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> draining_;
+};
+
+}  // namespace ds

@@ -1,0 +1,126 @@
+#include "platform/render/asset_catalog.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace ds {
+namespace {
+
+bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (out.is_discarded()) {
+    error = file.string() + ": not valid JSON";
+    return false;
+  }
+  return true;
+}
+
+// Reads the "name" of every entry of a manifest list.
+bool ReadNames(const std::filesystem::path& file, const nlohmann::json& list, std::unordered_set<uint32_t>& out,
+               std::string& error) {
+  if (!list.is_array()) {
+    error = file.string() + ": expected a list of entries";
+    return false;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_object() || !list[i].contains("name") || !list[i]["name"].is_string()) {
+      error = file.string() + ": /" + std::to_string(i) + ": expected an entry with a \"name\"";
+      return false;
+    }
+    out.insert(Name(list[i]["name"].get<std::string>()).id());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& error) {
+  nlohmann::json doc;
+  const auto materialsFile = contentDir / "materials.json";
+  if (!ReadJson(materialsFile, doc, error)) return false;
+  if (!doc.is_object() || !doc.contains("materials") || !doc["materials"].is_array()) {
+    error = materialsFile.string() + ": expected {\"materials\": [...]}";
+    return false;
+  }
+  const nlohmann::json& list = doc["materials"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const nlohmann::json& m = list[i];
+    const std::string where = materialsFile.string() + ": /materials/" + std::to_string(i);
+    if (!m.is_object() || !m.contains("name") || !m["name"].is_string()) {
+      error = where + ": expected a material with a \"name\"";
+      return false;
+    }
+    MaterialDef def;
+    def.name = Name(m["name"].get<std::string>());
+    ReadContext ctx;
+    std::string fieldError;
+    auto read = [&](const char* key, const TypeInfo& type, void* dst) {
+      if (!m.contains(key)) return true;
+      if (ReadValue(type, dst, m[key], ctx, fieldError)) return true;
+      error = where + "/" + key + ": " + fieldError;
+      return false;
+    };
+    std::string texture;
+    if (!read("color", TypeOf<Color>(), &def.color) || !read("texture", TypeOf<std::string>(), &texture) ||
+        !read("uvScale", TypeOf<float>(), &def.uvScale) || !read("metallic", TypeOf<float>(), &def.metallic) ||
+        !read("roughness", TypeOf<float>(), &def.roughness) || !read("emissive", TypeOf<Color>(), &def.emissive) ||
+        !read("transparent", TypeOf<bool>(), &def.transparent))
+      return false;
+    for (auto it = m.begin(); it != m.end(); ++it) {
+      static const char* kKeys[] = {"name", "color", "texture", "uvScale", "metallic", "roughness", "emissive",
+                                    "transparent"};
+      if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
+        error = where + "/" + it.key() + ": unknown material key";
+        return false;
+      }
+    }
+    def.texture = Name(texture);
+    if (materialIndex_.count(def.name.id())) {
+      error = where + ": a second material named " + std::string(def.name.str());
+      return false;
+    }
+    materialIndex_[def.name.id()] = materials_.size();
+    materials_.push_back(def);
+  }
+
+  const auto spritesFile = contentDir / "sprites" / "sprites.json";
+  if (!ReadJson(spritesFile, doc, error) || !ReadNames(spritesFile, doc, sprites_, error)) return false;
+  const auto soundsFile = contentDir / "sounds" / "sounds.json";
+  if (!ReadJson(soundsFile, doc, error) || !ReadNames(soundsFile, doc, clips_, error)) return false;
+  for (const MaterialDef& m : materials_) {
+    if (!m.texture.empty() && !sprites_.count(m.texture.id())) {
+      error = materialsFile.string() + ": material " + std::string(m.name.str()) + " uses the unknown texture " +
+              std::string(m.texture.str());
+      return false;
+    }
+  }
+  return true;
+}
+
+const MaterialDef* AssetCatalog::FindMaterial(Name name) const {
+  auto it = materialIndex_.find(name.id());
+  return it == materialIndex_.end() ? nullptr : &materials_[it->second];
+}
+
+bool AssetCatalog::Exists(TypeKind kind, Name name) const {
+  if (name.empty()) return true;  // "no asset" is always allowed
+  switch (kind) {
+    case TypeKind::Material: return materialIndex_.count(name.id()) > 0;
+    case TypeKind::Sprite: return sprites_.count(name.id()) > 0;
+    case TypeKind::AudioClip: return clips_.count(name.id()) > 0;
+    case TypeKind::Mesh: return !hasMesh_ || hasMesh_(name.str());
+    default: return true;
+  }
+}
+
+}  // namespace ds

@@ -1,0 +1,61 @@
+#pragma once
+// Scenes as content: JSON files under content/scenes become SceneData the world instantiates.
+//
+// A scene file:  {"name": "menu", "objects": [node, ...]}
+// A node:        {"name": "Play", "tag": "", "active": true, "position": [x,y,z], "rotation": [x,y,z] (degrees),
+//                 "scale": s or [x,y,z], "components": [{"type": "Button", "<field>": value, ...}],
+//                 "children": [node, ...]}
+// Reuse:         "template": "ui/button" (content/templates/ui/button.json, a node) with "params": {"label": "Go"};
+//                every "{label}" in the template's strings is replaced, a string that is only "{n}" becomes the
+//                value itself, and "{n+1}" / "{n-1}" / "{n*2}" do integer arithmetic. Keys beside "template"
+//                override the template's own (name, tag, active, position, rotation, scale).
+//                "repeat": {"count": 25, "var": "i"} expands the node 25 times with i = 0..24.
+//                "generate": "Level", "args": {...} replaces the node by the nodes a registered generator makes.
+// Object references in fields are paths: "/Root/Child" from the scene root, "Child/Sub" or "../Sibling" from the
+// object that holds the component. Errors name the file, the JSON path and what was expected.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/world.h"
+
+namespace ds {
+
+// Makes scene nodes (JSON, in the node format above) from arguments. Runs on loader threads: must be a pure function
+// of its arguments and of files under the content directory. Returns false with `error` on bad arguments.
+using SceneGenerator = std::function<bool(const Json& args, const std::filesystem::path& contentDir,
+                                          Json& nodesOut, std::string& error)>;
+void RegisterSceneGenerator(std::string name, SceneGenerator generator);
+
+// Parses scene JSON text. `label` names the file in messages. Templates are read from contentDir/templates.
+std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& label,
+                                      const std::filesystem::path& contentDir, std::string& error);
+
+// The game's scenes by index, from content/scenes/scenes.json ({"scenes": ["startup.json", ...]}).
+// Parsed scenes are cached: a scene file is read once per run.
+class ContentSceneSource final : public SceneSource {
+ public:
+  static std::unique_ptr<ContentSceneSource> Open(const std::filesystem::path& contentDir, std::string& error);
+  int SceneCount() const override { return static_cast<int>(files_.size()); }
+  std::string SceneName(int index) const override;
+  std::shared_ptr<const SceneData> Load(int index, std::string& error) override;
+  const std::filesystem::path& contentDir() const { return contentDir_; }
+
+ private:
+  std::filesystem::path contentDir_;
+  std::vector<std::string> files_;
+  std::mutex mutex_;
+  std::map<int, std::shared_ptr<const SceneData>> cache_;
+};
+
+// Reads a whole file; false with a message when it cannot be read.
+bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
+
+}  // namespace ds

@@ -1,0 +1,151 @@
+// The headless console protocol over a real session (store on disk, fixture content).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/host/session.h"
+#include "world_fixture.h"
+
+namespace ds::test {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTestClasses();
+    Events().clear();
+    dir = std::filesystem::temp_directory_path() / ("ds-console-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    HostOptions o;
+    o.headless = true;
+    o.contentDir = FixtureContent();
+    o.prefsPath = dir / "prefs.sqlite3";
+    std::string error;
+    session = GameSession::Create(o, std::make_unique<HeadlessPlatform>(dir / "device-id"), nullptr, error);
+    ASSERT_TRUE(session) << error;
+  }
+  void TearDown() override {
+    session.reset();
+    std::filesystem::remove_all(dir);
+  }
+  nlohmann::json Run(const std::string& line) {
+    const std::string out = session->console().Execute(line);
+    nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << out;
+    return j;
+  }
+  nlohmann::json Ok(const std::string& line) {
+    nlohmann::json j = Run(line);
+    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << j.dump();
+    return j;
+  }
+  std::string Fails(const std::string& line) {
+    nlohmann::json j = Run(line);
+    EXPECT_FALSE(j.value("ok", true)) << line << " -> " << j.dump();
+    return j.value("error", "");
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<GameSession> session;
+};
+
+TEST_F(ConsoleTest, FramesWaitAndSceneReportTheClock) {
+  EXPECT_EQ(session->console().Execute("  # a comment"), "");
+  EXPECT_EQ(session->console().Execute(""), "");
+  nlohmann::json j = Ok("frames 3");
+  EXPECT_EQ(j["frame"], 3);
+  EXPECT_EQ(j["scene"], 0);
+  j = Ok("wait 1.5");
+  EXPECT_NEAR(j["time"].get<double>(), 3.0 / 60 + 1.5, 1.0 / 60);
+  j = Ok("scene");
+  EXPECT_EQ(j["name"], "first");
+  EXPECT_EQ(j["loading"], false);
+  // Every answer starts with "ok".
+  EXPECT_EQ(session->console().Execute("scene").rfind("{\"ok\":true", 0), 0u);
+}
+
+TEST_F(ConsoleTest, GetSetAndCallReachFieldsThroughInstancesChainsAndPaths) {
+  Ok("frames 1");
+  EXPECT_EQ(Ok("get Probe.label")["value"], "keeper") << "the class-wide instance";
+  EXPECT_EQ(Ok("get /Root:Probe.numbers[2]")["value"], 3);
+  EXPECT_EQ(Ok("get /Root:Probe.pairs[0].key")["value"], "a");
+  EXPECT_EQ(Ok("get /Root:Probe.target.active")["value"], false);
+  EXPECT_EQ(Ok("get /Root:Probe.target")["value"]["path"], "/Root/Panel");
+  EXPECT_EQ(Ok("get /Root:Probe.target[0].Probe.label")["value"], "inner");
+  Ok("set /Root:Probe.value 41");
+  Ok("set /Root:Probe.label \"two words\"");
+  Ok("set /Root:Probe.target /DontDestroyOnLoad/Keeper");
+  Ok("set /Root/Panel:active true");
+  EXPECT_EQ(Ok("get /Root:Probe.label")["value"], "two words");
+  EXPECT_EQ(Ok("obj /Root/Panel")["value"]["activeInHierarchy"], true);
+  Ok("call Probe.Add 2");
+  EXPECT_EQ(Ok("get Probe.value")["value"], 2);
+  Ok("call Probe.Rename \"new name\"");
+  EXPECT_EQ(Ok("get Probe.label")["value"], "new name");
+  Ok("call Probe.Ping");  // private handlers are reachable from the console
+  auto paths = Ok("find group")["value"];
+  EXPECT_EQ(paths.size(), 2u);
+}
+
+TEST_F(ConsoleTest, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
+  struct Case {
+    const char* line;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"fly", "unknown command fly"}, Case{"frames", "usage: frames N"},
+                        Case{"frames -2", "from 0 to"}, Case{"frames lots", "from 0 to"},
+                        Case{"wait x", "seconds"}, Case{"get Nope.x", "no class named Nope"},
+                        Case{"get Probe.nope", "Probe has no field nope"},
+                        Case{"get /Root:Probe.numbers[9]", "out of range"},
+                        Case{"get /Root:Probe.numbers[x]", "bad index"},
+                        Case{"get /Missing", "no object at /Missing"},
+                        Case{"set /Root:Probe.value \"text\"", "expected an integer"},
+                        Case{"set /Root", "usage"},
+                        Case{"call Probe.Add", "takes 1 argument"},
+                        Case{"call Probe.Add x y", "takes 1 argument"},
+                        Case{"call Probe", "expected Class.Operation"},
+                        Case{"press /Root", "has no Button"},
+                        Case{"pref set K int 1.5", "not a 32-bit integer"},
+                        Case{"pref set K bool 1", "int, float and string"},
+                        Case{"pref set K float nan", "not a number"},
+                        Case{"input key Banana down", "no key named Banana"},
+                        Case{"input axis Sideways 1", "no axis named Sideways"},
+                        Case{"get \"unterminated", "unterminated"}}) {
+    const std::string error = Fails(c.line);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.line << " -> " << error;
+  }
+  EXPECT_EQ(Ok("frames 1")["frame"], 1);
+}
+
+TEST_F(ConsoleTest, PrefsInputAndLog) {
+  Ok("pref set Coins int 80");
+  Ok("pref set Volume float 0.25");
+  Ok("pref set CarName string \"Blue Car\"");
+  nlohmann::json j = Ok("pref get Coins");
+  EXPECT_EQ(j["type"], "int");
+  EXPECT_EQ(j["value"], 80);
+  EXPECT_EQ(Ok("pref get CarName")["value"], "Blue Car");
+  EXPECT_EQ(Ok("pref get Nothing")["type"], "missing");
+  EXPECT_EQ(Ok("pref dump")["prefs"]["Volume"]["type"], "float");
+
+  Ok("input key W down");
+  Ok("frames 30");
+  EXPECT_GT(session->world().input().GetAxis("Vertical"), 0.9f);
+  Ok("input axis \"Mouse X\" 0.5");
+  Ok("input clear");
+  EXPECT_EQ(session->world().input().GetAxis("Vertical"), 0.0f);
+
+  TakeLogLines();
+  LogInfo("hello");
+  LogError("trouble");
+  nlohmann::json lines = Ok("log")["lines"];
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["level"], "error");
+  EXPECT_EQ(Ok("log")["lines"].size(), 0u);
+  Ok("quit");
+  EXPECT_TRUE(session->console().quitRequested());
+}
+
+}  // namespace
+}  // namespace ds::test
