@@ -90,6 +90,8 @@ struct ParseCase {
   const char* expected;  // part of the error message
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseErrorTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseErrorTest, NamesWhereAndWhat) {
