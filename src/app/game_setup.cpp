@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "game/game_classes.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/widgets.h"
 
@@ -8,6 +9,7 @@ namespace ds {
 void RegisterAllClasses() {
   RegisterUiClasses();
   RegisterRenderClasses();
+  RegisterGameClasses();
 }
 
 void SetUpGame(GameSession&) {}

@@ -1,0 +1,8 @@
+#include "game/game_classes.h"
+#include "platform/core/reflection.h"
+
+namespace ds {
+
+void RegisterAudioClasses() {}
+
+}  // namespace ds

@@ -1,0 +1,25 @@
+#pragma once
+// Registers every class of the game with the reflection registry, folder by folder.
+namespace ds {
+
+void RegisterStateClasses();
+void RegisterCourseClasses();
+void RegisterGuidanceClasses();
+void RegisterMenuClasses();
+void RegisterGarageClasses();
+void RegisterQuizClasses();
+void RegisterAudioClasses();
+void RegisterAdsClasses();
+
+inline void RegisterGameClasses() {
+  RegisterStateClasses();
+  RegisterCourseClasses();
+  RegisterGuidanceClasses();
+  RegisterMenuClasses();
+  RegisterGarageClasses();
+  RegisterQuizClasses();
+  RegisterAudioClasses();
+  RegisterAdsClasses();
+}
+
+}  // namespace ds

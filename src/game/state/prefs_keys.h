@@ -1,0 +1,35 @@
+#pragma once
+// Every key the game keeps in the preferences store. Numbers inside keys are plain decimal ("Player0",
+// "PaintColor" + name + "12").
+#include <string>
+#include <string_view>
+
+namespace ds::keys {
+
+inline constexpr std::string_view kActiveCar = "ActiveCar";
+inline constexpr std::string_view kCoins = "Coins";
+inline constexpr std::string_view kChapterOneLevelUnlock = "ChapterOneLevelUnlock";
+inline constexpr std::string_view kChapterTwoLevelUnlock = "ChapterTwoLevelUnlock";
+inline constexpr std::string_view kChapterThreeLevelUnlock = "ChapterThreeLevelUnlock";
+inline constexpr std::string_view kSoundSliderValue = "SoundSliderValue";
+inline constexpr std::string_view kMusicSliderValue = "MusicSliderValue";
+inline constexpr std::string_view kController = "Controller";
+inline constexpr std::string_view kCarName = "CarName";
+inline constexpr std::string_view kRewardTotal = "MY_REWARD_KEY";
+
+// "Player" + car index: 1 when the car is owned.
+inline std::string Player(int carIndex) { return "Player" + std::to_string(carIndex); }
+// "PaintColor" + car name + item index: holds the car number of the car that owns the colour.
+inline std::string PaintColor(std::string_view carName, int item) {
+  return "PaintColor" + std::string(carName) + std::to_string(item);
+}
+// "RimModel" + car name + item index: holds the car number of the car that owns the rim model.
+inline std::string RimModel(std::string_view carName, int item) {
+  return "RimModel" + std::string(carName) + std::to_string(item);
+}
+// "CurrentPaint" + car number: the worn paint colour's item index.
+inline std::string CurrentPaint(int carNumber) { return "CurrentPaint" + std::to_string(carNumber); }
+// "RimModelCurrent" + car number: the worn rim model's item index.
+inline std::string RimModelCurrent(int carNumber) { return "RimModelCurrent" + std::to_string(carNumber); }
+
+}  // namespace ds::keys

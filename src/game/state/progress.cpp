@@ -1,0 +1,62 @@
+#include "game/state/progress.h"
+
+#include "game/state/prefs_keys.h"
+#include "platform/core/component.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace ds {
+
+MenuSharedFields& SharedMenuFields() {
+  static MenuSharedFields fields;
+  return fields;
+}
+
+void ResetSharedMenuFields() { SharedMenuFields() = MenuSharedFields{}; }
+
+const Chapter* FindChapter(int modeNo) {
+  static constexpr Chapter kChapters[] = {
+      {1, keys::kChapterOneLevelUnlock, 25},
+      {2, keys::kChapterTwoLevelUnlock, 15},
+      {3, keys::kChapterThreeLevelUnlock, 20},
+  };
+  return modeNo >= 1 && modeNo <= 3 ? &kChapters[modeNo - 1] : nullptr;
+}
+
+void PlayerPrefInitialization(PrefsStore& prefs, int carCount) {
+  auto initInt = [&](std::string_view key, int32_t value) {
+    if (!prefs.HasKey(key)) prefs.SetInt(key, value);
+  };
+  auto initFloat = [&](std::string_view key, float value) {
+    if (!prefs.HasKey(key)) prefs.SetFloat(key, value);
+  };
+  initInt(keys::kActiveCar, 0);
+  initInt(keys::kCoins, 500);
+  for (int car = 1; car < carCount; ++car) initInt(keys::Player(car), 0);
+  initInt(keys::Player(0), 1);
+  initInt(keys::kChapterOneLevelUnlock, 0);
+  initInt(keys::kChapterTwoLevelUnlock, 0);
+  initInt(keys::kChapterThreeLevelUnlock, 0);
+  initFloat(keys::kSoundSliderValue, 0.5f);
+  initFloat(keys::kMusicSliderValue, 0.5f);
+  initInt(keys::kController, 2);
+}
+
+bool ChapterUnlockStep(PrefsStore& prefs, std::string_view counterKey, int limit, int levelPlayed) {
+  const int counter = prefs.GetInt(counterKey);
+  if (levelPlayed < counter || levelPlayed == limit) return false;
+  prefs.SetInt(counterKey, prefs.GetInt(counterKey) + 1);
+  return true;
+}
+
+PrefsStore& Prefs(const Component& component) {
+  if (PrefsStore* store = component.world().Service<PrefsStore>()) return *store;
+  static std::unique_ptr<PrefsStore> fallback = [] {
+    LogError("no preferences store: progress of this run is kept in memory only");
+    return PrefsStore::InMemory();
+  }();
+  return *fallback;
+}
+
+}  // namespace ds
