@@ -1,6 +1,8 @@
 #include "app/game_setup.h"
 
 #include "game/game_classes.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/widgets.h"
 
@@ -9,10 +11,16 @@ namespace ds {
 void RegisterAllClasses() {
   RegisterUiClasses();
   RegisterRenderClasses();
+  RegisterAudioSourceClass();
   RegisterGameClasses();
 }
 
-void SetUpGame(GameSession&) {}
+void SetUpGame(GameSession& session) {
+  std::string error;
+  ClipLibrary clips = LoadClipLibrary(session.options().contentDir / "sounds", error);
+  if (!error.empty()) LogError(error);  // the clips that loaded still play
+  session.world().AddSystem(std::make_unique<AudioSystem>(session.world(), std::move(clips)));
+}
 
 std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& options) {
   const std::filesystem::path prefs = options.prefsPath.empty() ? PrefsStore::DefaultPath() : options.prefsPath;

@@ -1,0 +1,41 @@
+#pragma once
+// Decoded sound data and the loaders that make it: single WAV files and the sound library manifest.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ds {
+
+// A whole sound in memory, decoded to float in [-1, 1]. Immutable once loaded, shared by every voice that plays it.
+struct AudioClipData {
+  std::string name;
+  int sampleRate = 0;
+  int channels = 0;            // 1 (mono) or 2 (stereo)
+  std::vector<float> samples;  // interleaved by channel
+
+  // Number of sample frames (one sample per channel each).
+  int64_t frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+  // Play length at the clip's own rate.
+  double lengthSeconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
+};
+
+// Clips by the name callers play them with.
+using ClipLibrary = std::unordered_map<std::string, std::shared_ptr<const AudioClipData>>;
+
+// Decodes a RIFF/WAVE file held in memory: PCM 8/16/24/32-bit or 32-bit float, mono or stereo.
+// On failure returns null and sets `error` to what is wrong with the data.
+std::shared_ptr<const AudioClipData> ParseWav(std::span<const uint8_t> bytes, std::string name, std::string& error);
+
+// Reads and decodes a WAV file. On failure returns null and sets `error` to the file and what is wrong.
+std::shared_ptr<const AudioClipData> LoadWav(const std::filesystem::path& path, std::string name, std::string& error);
+
+// Loads `dir/sounds.json` (`[{"name": "...", "file": "relative.wav"}, ...]`) and every clip it lists.
+// Clips that load are returned even when others fail; `error` is empty on full success and otherwise has one line
+// per problem (file, entry and what is wrong).
+ClipLibrary LoadClipLibrary(const std::filesystem::path& dir, std::string& error);
+
+}  // namespace ds

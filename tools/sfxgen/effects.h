@@ -1,0 +1,20 @@
+#pragma once
+// The game's sound effects, one recipe each.
+#include "dsp.h"
+
+namespace sfx {
+
+Buffer MakeClick();
+Buffer MakeBackButtonClick();
+Buffer MakePlayButtonClick();
+Buffer MakeCarSelection();
+Buffer MakeCrash();
+Buffer MakeGameFailed();
+Buffer MakeIndicatorTick();
+// Seamless idle loop; the game pitches it with engine speed.
+Buffer MakeEngine();
+Buffer MakeCoin();
+Buffer MakeLevelComplete();
+Buffer MakeHorn();
+
+}  // namespace sfx
