@@ -1,8 +1,8 @@
+#include "game/audio/audio_manager.h"
 #include "game/game_classes.h"
-#include "platform/core/reflection.h"
 
 namespace ds {
 
-void RegisterAudioClasses() {}
+void RegisterAudioClasses() { RegisterClass(AudioManager::StaticClass()); }
 
 }  // namespace ds

@@ -44,9 +44,8 @@ bool ReadNames(const std::filesystem::path& file, const nlohmann::json& list, st
 
 }  // namespace
 
-bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& error) {
+bool AssetCatalog::LoadMaterials(const std::filesystem::path& materialsFile, std::string& error) {
   nlohmann::json doc;
-  const auto materialsFile = contentDir / "materials.json";
   if (!ReadJson(materialsFile, doc, error)) return false;
   if (!doc.is_object() || !doc.contains("materials") || !doc["materials"].is_array()) {
     error = materialsFile.string() + ": expected {\"materials\": [...]}";
@@ -92,14 +91,31 @@ bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& er
     materialIndex_[def.name.id()] = materials_.size();
     materials_.push_back(def);
   }
+  return true;
+}
 
+bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& error) {
+  // Materials come from every file in content/materials/, in name order, so each part of the game keeps its own.
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(contentDir / "materials", ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  if (ec) {
+    error = "cannot read " + (contentDir / "materials").string() + ": " + ec.message();
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files)
+    if (!LoadMaterials(file, error)) return false;
+
+  nlohmann::json doc;
   const auto spritesFile = contentDir / "sprites" / "sprites.json";
   if (!ReadJson(spritesFile, doc, error) || !ReadNames(spritesFile, doc, sprites_, error)) return false;
   const auto soundsFile = contentDir / "sounds" / "sounds.json";
   if (!ReadJson(soundsFile, doc, error) || !ReadNames(soundsFile, doc, clips_, error)) return false;
   for (const MaterialDef& m : materials_) {
     if (!m.texture.empty() && !sprites_.count(m.texture.id())) {
-      error = materialsFile.string() + ": material " + std::string(m.name.str()) + " uses the unknown texture " +
+      error = "material " + std::string(m.name.str()) + " uses the unknown texture " +
               std::string(m.texture.str());
       return false;
     }

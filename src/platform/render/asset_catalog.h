@@ -1,5 +1,5 @@
 #pragma once
-// The names content may refer to: materials (content/materials.json, with their looks), sprites
+// The names content may refer to: materials (content/materials/*.json, with their looks), sprites
 // (content/sprites/sprites.json), audio clips (content/sounds/sounds.json) and meshes (the mesh library).
 #include <filesystem>
 #include <functional>
@@ -35,6 +35,7 @@ class AssetCatalog {
   bool Exists(TypeKind kind, Name name) const;
 
  private:
+  bool LoadMaterials(const std::filesystem::path& file, std::string& error);
   std::vector<MaterialDef> materials_;
   std::unordered_map<uint32_t, size_t> materialIndex_;
   std::unordered_set<uint32_t> sprites_;
