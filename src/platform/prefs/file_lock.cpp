@@ -21,8 +21,9 @@ std::unique_ptr<FileLock> FileLock::Acquire(const std::filesystem::path& path, s
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    error = err == EWOULDBLOCK ? "another running game uses this preferences store (its lock '" + path.string() + "' is held)"
-                               : "cannot lock '" + path.string() + "': " + std::strerror(err);
+    error = err == EWOULDBLOCK
+                ? "another running game uses this preferences store (its lock '" + path.string() + "' is held)"
+                : "cannot lock '" + path.string() + "': " + std::strerror(err);
     return nullptr;
   }
   return std::unique_ptr<FileLock>(new FileLock(fd));

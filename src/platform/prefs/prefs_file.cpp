@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <cfloat>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 // Marks a file as this game's store in the SQLite header ("DSPF").
 constexpr int kApplicationId = 0x44535046;
 // SQLite keeps this text verbatim in sqlite_schema, which is how an existing file is recognised as ours.
-constexpr std::string_view kCreateTable =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, value) WITHOUT ROWID";
+constexpr std::string_view kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, value) WITHOUT ROWID";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -111,13 +110,15 @@ void ReadRow(sqlite3_stmt* stmt, const fs::path& file, std::vector<PrefsFile::Ro
 // file before it is known to be ours.
 Problem ReadStore(sqlite3* db, const fs::path& file, std::vector<PrefsFile::Row>& rows) {
   int applicationId = 0;
-  Problem problem = Query(db, "PRAGMA application_id", [&](sqlite3_stmt* s) { applicationId = sqlite3_column_int(s, 0); });
+  Problem problem =
+      Query(db, "PRAGMA application_id", [&](sqlite3_stmt* s) { applicationId = sqlite3_column_int(s, 0); });
   if (problem) return problem;
   int objects = 0;
   bool hasTable = false;
   problem = Query(db, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
     ++objects;
-    hasTable = hasTable || (ColumnText(s, 0) == "table" && ColumnText(s, 1) == "prefs" && ColumnText(s, 2) == kCreateTable);
+    hasTable =
+        hasTable || (ColumnText(s, 0) == "table" && ColumnText(s, 1) == "prefs" && ColumnText(s, 2) == kCreateTable);
   });
   if (problem) return problem;
   if (applicationId == 0 && objects == 0) return {true, "it holds no data"};
@@ -257,8 +258,7 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& path, std::vector<Row
     problem = CreateStore(path, db);
     if (problem) {
       db.reset();
-      fs::remove(path, ec);
-      fs::remove(name + "-wal", ec);
+      for (const char* suffix : kFileSuffixes) fs::remove(name + suffix, ec);
       error = "cannot create preferences store '" + name + "': " + problem.reason;
       return nullptr;
     }
@@ -286,10 +286,18 @@ bool PrefsFile::Save(std::string_view key, const PrefValue& value) {
   sqlite3_bind_text64(upsert_, 1, key.data() ? key.data() : "", key.size(), SQLITE_STATIC, SQLITE_UTF8);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(value.type));
   switch (value.type) {
-    case PrefType::Int: sqlite3_bind_int(upsert_, 3, value.i); break;
-    case PrefType::Float: sqlite3_bind_double(upsert_, 3, value.f); break;
-    case PrefType::String: sqlite3_bind_text64(upsert_, 3, value.s.data(), value.s.size(), SQLITE_STATIC, SQLITE_UTF8); break;
-    case PrefType::Missing: sqlite3_bind_null(upsert_, 3); break;
+    case PrefType::Int:
+      sqlite3_bind_int(upsert_, 3, value.i);
+      break;
+    case PrefType::Float:
+      sqlite3_bind_double(upsert_, 3, value.f);
+      break;
+    case PrefType::String:
+      sqlite3_bind_text64(upsert_, 3, value.s.data(), value.s.size(), SQLITE_STATIC, SQLITE_UTF8);
+      break;
+    case PrefType::Missing:
+      sqlite3_bind_null(upsert_, 3);
+      break;
   }
   const int rc = sqlite3_step(upsert_);
   std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);

@@ -24,8 +24,7 @@ class PrefsFile {
   // Opens the store at `path`, creating it and its directory when missing, and appends its valid rows to `rows`.
   // A damaged or foreign file is moved aside and replaced by an empty store. Returns nullptr and sets `error`
   // when no usable file can be had (locked by another game, read-only, no directory).
-  static std::unique_ptr<PrefsFile> Open(const std::filesystem::path& path, std::vector<Row>& rows,
-                                         std::string& error);
+  static std::unique_ptr<PrefsFile> Open(const std::filesystem::path& path, std::vector<Row>& rows, std::string& error);
   ~PrefsFile();
   PrefsFile(const PrefsFile&) = delete;
   PrefsFile& operator=(const PrefsFile&) = delete;
