@@ -59,7 +59,7 @@ bool AssetCatalog::LoadMaterials(const std::filesystem::path& materialsFile, std
       error = where + ": expected a material with a \"name\"";
       return false;
     }
-    MaterialDef def;
+    MaterialAsset def;
     def.name = Name(m["name"].get<std::string>());
     ReadContext ctx;
     std::string fieldError;
@@ -113,7 +113,7 @@ bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& er
   if (!ReadJson(spritesFile, doc, error) || !ReadNames(spritesFile, doc, sprites_, error)) return false;
   const auto soundsFile = contentDir / "sounds" / "sounds.json";
   if (!ReadJson(soundsFile, doc, error) || !ReadNames(soundsFile, doc, clips_, error)) return false;
-  for (const MaterialDef& m : materials_) {
+  for (const MaterialAsset& m : materials_) {
     if (!m.texture.empty() && !sprites_.count(m.texture.id())) {
       error = "material " + std::string(m.name.str()) + " uses the unknown texture " +
               std::string(m.texture.str());
@@ -123,7 +123,7 @@ bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& er
   return true;
 }
 
-const MaterialDef* AssetCatalog::FindMaterial(Name name) const {
+const MaterialAsset* AssetCatalog::FindMaterial(Name name) const {
   auto it = materialIndex_.find(name.id());
   return it == materialIndex_.end() ? nullptr : &materials_[it->second];
 }

@@ -13,7 +13,7 @@
 
 namespace ds {
 
-struct MaterialDef {
+struct MaterialAsset {
   Name name;
   Color color;
   Name texture;            // a sprite or texture name; empty for none
@@ -30,13 +30,13 @@ class AssetCatalog {
   bool Load(const std::filesystem::path& contentDir, std::string& error);
   void SetMeshLookup(std::function<bool(std::string_view)> hasMesh) { hasMesh_ = std::move(hasMesh); }
 
-  const MaterialDef* FindMaterial(Name name) const;
-  const std::vector<MaterialDef>& materials() const { return materials_; }
+  const MaterialAsset* FindMaterial(Name name) const;
+  const std::vector<MaterialAsset>& materials() const { return materials_; }
   bool Exists(TypeKind kind, Name name) const;
 
  private:
   bool LoadMaterials(const std::filesystem::path& file, std::string& error);
-  std::vector<MaterialDef> materials_;
+  std::vector<MaterialAsset> materials_;
   std::unordered_map<uint32_t, size_t> materialIndex_;
   std::unordered_set<uint32_t> sprites_;
   std::unordered_set<uint32_t> clips_;
