@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/core/log.h"
+#include "platform/mesh/mesh_registry.h"
 #include "platform/ui/layout.h"
 
 #ifndef DS_CONTENT_DIR
@@ -105,6 +106,7 @@ std::unique_ptr<GameSession> GameSession::Create(const HostOptions& options,
   const std::filesystem::path prefsPath = options.prefsPath.empty() ? PrefsStore::DefaultPath() : options.prefsPath;
   s->prefs_ = PrefsStore::Open(prefsPath, error);
   if (!s->prefs_) return nullptr;
+  s->catalog_.SetMeshLookup([](std::string_view name) { return HasMesh(name); });
   if (!s->catalog_.Load(options.contentDir, error)) return nullptr;
   s->scenes_ = ContentSceneSource::Open(options.contentDir, error);
   if (!s->scenes_) return nullptr;

@@ -1,0 +1,26 @@
+#pragma once
+// Turns a CarShape into its meshes and its physical record.
+//
+// Body submeshes, in this fixed order:
+//   0 "paint"      body panels; the game swaps this material to repaint the car
+//   1 "glass"      windows (no interior behind them: draw opaque and dark, or only slightly see-through)
+//   2 "trim"       black plastic: bumpers, grille, mirrors, door lines, sills, underbody
+//   3 "lights"     head and tail lamps in one submesh for one emissive material: head lamp vertices have
+//                  uv (0.25, 0.5) and tail lamp vertices uv (0.75, 0.5), so a 2x1 texture (white | red) as
+//                  base and emissive colour lights both correctly
+//   4 "indicators" the amber indicator lenses, unlit; the blinking glow is the separate indicator meshes
+// The indicator meshes ("lamp" submesh) are the left (-X) or right (+X) lenses grown by a few millimetres, in
+// body space: placed at the body's transform and shown while lit they cover the unlit lens.
+#include "platform/mesh/car_shape.h"
+#include "platform/mesh/car_spec.h"
+#include "platform/mesh/mesh_data.h"
+
+namespace ds {
+
+enum class CarSide { kLeft, kRight };
+
+MeshData BuildCarBody(const CarShape& shape);
+MeshData BuildCarIndicator(const CarShape& shape, CarSide side);
+CarModelSpec BuildCarSpec(const CarShape& shape);
+
+}  // namespace ds

@@ -1,0 +1,27 @@
+#pragma once
+// Every named mesh of the game, built on first request and kept for the life of the process.
+// Safe to call from any thread; a mesh is built once even when several threads ask at the same time.
+//
+// Names:
+//   primitives  "box" "rounded_box" "cylinder" "cone" "sphere" "capsule" "wedge" "torus": unit size, each
+//               fits the unit cube centred on the origin; "plane": 1 m square at y = 0, 10 x 10 cells
+//   cars        "car/<model>" body (submeshes in car_body.h), "car/<model>/wheel",
+//               "car/<model>/indicator_left", "car/<model>/indicator_right"; "wheel" is a mid-size wheel
+//   props       "prop/..." (props.h): cone barrier bollard jersey_barrier sign_square sign_round lamp_post
+//               traffic_light pillar bay_lines tree pine bush building building_small building_tall bench bin
+//               fuel_pump bus_shelter checkpoint finish_arch
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/mesh/mesh_data.h"
+
+namespace ds {
+
+bool HasMesh(std::string_view name);
+// The mesh of that name; throws std::out_of_range naming it when there is none (check HasMesh for content).
+const MeshData& GetMesh(std::string_view name);
+// All names, sorted.
+std::vector<std::string> MeshNames();
+
+}  // namespace ds

@@ -1,0 +1,14 @@
+#pragma once
+// Road wheel along the X axle, centred on the origin.
+//   submesh 0 "tyre": tread, shoulders, sidewalls and the rim's inner barrel (the wheel's base material)
+//   submesh 1 "rim":  the recessed rim disc with a slight hub bulge on both faces; seen from either side its uvs
+//                     map the square rim picture onto the disc (0..1 across its diameter, upright, not mirrored)
+// Both faces carry the rim, so the same mesh serves left and right wheels without turning it round.
+#include "platform/mesh/mesh_data.h"
+
+namespace ds {
+
+// Throws std::invalid_argument for a non-positive or non-finite radius or width.
+MeshData MakeWheel(float radius, float width);
+
+}  // namespace ds

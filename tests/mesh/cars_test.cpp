@@ -1,0 +1,195 @@
+// The seven catalogue cars: body slots, lamps, indicators, wheels and the physical record the vehicle uses.
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "mesh_checks.h"
+#include "platform/mesh/car_spec.h"
+#include "platform/mesh/mesh_registry.h"
+
+namespace ds {
+namespace {
+
+const MeshData& Body(const std::string& car) { return GetMesh("car/" + car); }
+
+TEST(Cars, CatalogueOrderIsFixed) {
+  const std::vector<std::string> expected = {"hatchback", "sedan", "estate", "suv", "pickup", "coupe", "van"};
+  const auto names = CarModelNames();
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), expected);
+  for (const std::string& name : expected) {
+    EXPECT_TRUE(HasCarModel(name));
+    EXPECT_EQ(GetCarSpec(name).name, name);
+    EXPECT_FALSE(GetCarSpec(name).displayName.empty());
+  }
+  EXPECT_FALSE(HasCarModel("limousine"));
+  EXPECT_THROW(GetCarSpec("limousine"), std::out_of_range);
+}
+
+TEST(Cars, BodiesHaveTheFiveSlotsInOrderWithinBudget) {
+  const std::vector<std::string> slots = {"paint", "glass", "trim", "lights", "indicators"};
+  for (const std::string& car : CarModelNames()) {
+    const MeshData& body = Body(car);
+    EXPECT_EQ(test::SubmeshNames(body), slots) << car;
+    for (const Submesh& s : body.submeshes) EXPECT_GT(s.indexCount, 0u) << car << " " << s.name;
+    EXPECT_LT(body.indices.size() / 3, 10000u) << car;
+  }
+}
+
+TEST(Cars, HeadAndTailLampsAreTellApartByUv) {
+  for (const std::string& car : CarModelNames()) {
+    const MeshData& body = Body(car);
+    int head = 0, tail = 0;
+    for (const MeshVertex& v : test::SubmeshVertices(body, 3)) {
+      const bool isHead = v.uv == glm::vec2(0.25f, 0.5f), isTail = v.uv == glm::vec2(0.75f, 0.5f);
+      ASSERT_TRUE(isHead || isTail) << car << " lamp uv " << v.uv.x << "," << v.uv.y;
+      if (isHead) {
+        ++head;
+        EXPECT_LT(v.position.z, body.boundsMin.z + 0.1f) << car << ": head lamp away from the front";
+      } else {
+        ++tail;
+        EXPECT_GT(v.position.z, body.boundsMax.z - 0.1f) << car << ": tail lamp away from the rear";
+      }
+    }
+    EXPECT_GT(head, 0) << car;
+    EXPECT_GT(tail, 0) << car;
+  }
+}
+
+TEST(Cars, IndicatorsSwitchPerSideAndCoverTheirLenses) {
+  for (const std::string& car : CarModelNames()) {
+    const std::vector<MeshVertex> lenses = test::SubmeshVertices(Body(car), 4);
+    for (const char* sideName : {"left", "right"}) {
+      SCOPED_TRACE(car + " " + sideName);
+      const float side = std::string(sideName) == "left" ? -1.0f : 1.0f;
+      const MeshData& lamp = GetMesh("car/" + car + "/indicator_" + sideName);
+      ASSERT_EQ(test::SubmeshNames(lamp), std::vector<std::string>{"lamp"});
+      bool front = false, rear = false;
+      for (const MeshVertex& v : lamp.vertices) {
+        ASSERT_GT(v.position.x * side, 0.0f) << "lamp on the wrong side";
+        front |= v.position.z < 0.0f;
+        rear |= v.position.z > 0.0f;
+      }
+      EXPECT_TRUE(front && rear);
+      // Every unlit lens point of this side lies strictly inside the lit overlay's bounds.
+      int covered = 0;
+      for (const MeshVertex& v : lenses) {
+        if (v.position.x * side <= 0.0f) continue;
+        ++covered;
+        EXPECT_TRUE(glm::all(glm::lessThan(lamp.boundsMin, v.position)) &&
+                    glm::all(glm::lessThan(v.position, lamp.boundsMax)));
+      }
+      EXPECT_GT(covered, 0);
+    }
+  }
+}
+
+TEST(Cars, WheelsStandOnTheGroundInsideTheBody) {
+  for (const std::string& car : CarModelNames()) {
+    SCOPED_TRACE(car);
+    const CarModelSpec& spec = GetCarSpec(car);
+    const glm::vec3* w = spec.wheelPositions;
+    const float corner[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};  // sign of x, z for FL FR RL RR
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(w[i].y, spec.wheelRadius) << "wheel " << i << " floats or sinks";
+      EXPECT_GT(w[i].x * corner[i][0], 0.0f) << "wheel " << i;
+      EXPECT_GT(w[i].z * corner[i][1], 0.0f) << "wheel " << i;
+      EXPECT_LE(std::abs(w[i].x) + 0.5f * spec.wheelWidth, 0.5f * spec.bodySize.x) << "wheel " << i << " sticks out";
+      EXPECT_LT(std::abs(w[i].z - spec.colliderCenter.z) + spec.wheelRadius, 0.5f * spec.bodySize.z);
+    }
+    EXPECT_EQ(w[kWheelFrontLeft].x, -w[kWheelFrontRight].x);
+    EXPECT_EQ(w[kWheelRearLeft].x, -w[kWheelRearRight].x);
+    EXPECT_EQ(w[kWheelFrontLeft].z, w[kWheelFrontRight].z);
+
+    const MeshData& wheel = GetMesh("car/" + car + "/wheel");
+    EXPECT_NEAR(wheel.boundsMin.y, -spec.wheelRadius, 1e-4f);
+    EXPECT_NEAR(wheel.boundsMax.z, spec.wheelRadius, 1e-4f);
+    EXPECT_NEAR(wheel.boundsMax.x - wheel.boundsMin.x, spec.wheelWidth, 1e-4f);
+
+    // The arches are cut: no body panel reaches into the space a wheel turns in.
+    for (const MeshVertex& v : test::SubmeshVertices(Body(car), 0)) {
+      for (int i = 0; i < 4; ++i) {
+        const glm::vec3 d = v.position - w[i];
+        const bool inside = std::abs(d.x) < 0.5f * spec.wheelWidth && std::hypot(d.y, d.z) < spec.wheelRadius + 0.01f;
+        ASSERT_FALSE(inside) << "paint at " << v.position.x << "," << v.position.y << "," << v.position.z
+                             << " inside wheel " << i;
+      }
+    }
+  }
+}
+
+TEST(Cars, ColliderMatchesTheBody) {
+  for (const std::string& car : CarModelNames()) {
+    SCOPED_TRACE(car);
+    const CarModelSpec& spec = GetCarSpec(car);
+    const MeshData& body = Body(car);
+    const glm::vec3 lo = spec.colliderCenter - 0.5f * spec.bodySize, hi = spec.colliderCenter + 0.5f * spec.bodySize;
+    // Length and height agree with the mesh to within bumpers and roof trim; width leaves out the mirrors.
+    EXPECT_NEAR(lo.z, body.boundsMin.z, 0.05f);
+    EXPECT_NEAR(hi.z, body.boundsMax.z, 0.05f);
+    EXPECT_NEAR(hi.y, body.boundsMax.y, 0.1f);
+    EXPECT_GE(hi.y, body.boundsMax.y - 0.1f);
+    EXPECT_LE(spec.bodySize.x, body.boundsMax.x - body.boundsMin.x);
+    EXPECT_GT(spec.bodySize.x, body.boundsMax.x - body.boundsMin.x - 0.4f);
+    EXPECT_EQ(spec.colliderCenter.x, 0.0f);
+    // The box rides above the ground (the wheels hold it up) and the body never dips below ground.
+    EXPECT_GT(lo.y, 0.15f);
+    EXPECT_LT(lo.y, spec.wheelRadius * 2.0f);
+    EXPECT_GT(body.boundsMin.y, 0.05f);
+    EXPECT_TRUE(glm::all(glm::lessThan(lo, spec.driverEye)) && glm::all(glm::lessThan(spec.driverEye, hi)));
+    EXPECT_LT(spec.driverEye.x, 0.0f);
+    EXPECT_GT(spec.mass, 800.0f);
+    EXPECT_LT(spec.mass, 3000.0f);
+    EXPECT_GT(spec.topSpeedKmh, 80.0f);
+    EXPECT_GT(spec.powerKw, 30.0f);
+  }
+}
+
+TEST(Cars, SilhouettesDifferPairwise) {
+  const auto names = CarModelNames();
+  for (size_t a = 0; a < names.size(); ++a) {
+    for (size_t b = a + 1; b < names.size(); ++b) {
+      const glm::vec3 sa = Body(names[a]).boundsMax - Body(names[a]).boundsMin;
+      const glm::vec3 sb = Body(names[b]).boundsMax - Body(names[b]).boundsMin;
+      const glm::vec3 d = glm::abs(sa - sb);
+      EXPECT_GT(std::max({d.x, d.y, d.z}), 0.05f) << names[a] << " and " << names[b] << " have the same size";
+      // The glasshouse tells them apart too: its length and height differ.
+      const MeshData& ga = Body(names[a]);
+      const MeshData& gb = Body(names[b]);
+      glm::vec3 la(INFINITY), ha(-INFINITY), lb(INFINITY), hb(-INFINITY);
+      for (const MeshVertex& v : test::SubmeshVertices(ga, 1)) { la = glm::min(la, v.position); ha = glm::max(ha, v.position); }
+      for (const MeshVertex& v : test::SubmeshVertices(gb, 1)) { lb = glm::min(lb, v.position); hb = glm::max(hb, v.position); }
+      const glm::vec3 ea = ha - la, eb = hb - lb;
+      EXPECT_GT(std::max(std::abs(ea.z - eb.z), std::abs(ea.y - eb.y)), 0.05f) << names[a] << " vs " << names[b];
+    }
+  }
+}
+
+TEST(Cars, RimPictureIsUprightFromBothSides) {
+  for (const std::string& name : {std::string("wheel"), std::string("car/suv/wheel")}) {
+    SCOPED_TRACE(name);
+    const MeshData& wheel = GetMesh(name);
+    ASSERT_EQ(test::SubmeshNames(wheel), (std::vector<std::string>{"tyre", "rim"}));
+    const std::vector<MeshVertex> rim = test::SubmeshVertices(wheel, 1);
+    float radius = 0.0f;
+    for (const MeshVertex& v : rim) radius = std::max(radius, std::hypot(v.position.y, v.position.z));
+    EXPECT_LT(radius, wheel.boundsMax.y);
+    int outer = 0, inner = 0;
+    for (const MeshVertex& v : rim) {
+      // Seen from +X the picture's right is -Z, seen from -X it is +Z; image v runs down.
+      const float side = v.position.x > 0.0f ? 1.0f : -1.0f;
+      (side > 0 ? outer : inner)++;
+      EXPECT_NEAR(v.uv.x, 0.5f - side * 0.5f * v.position.z / radius, 1e-4f);
+      EXPECT_NEAR(v.uv.y, 0.5f - 0.5f * v.position.y / radius, 1e-4f);
+      EXPECT_GT(std::abs(v.position.x), 0.25f * (wheel.boundsMax.x - wheel.boundsMin.x)) << "rim vertex mid-tyre";
+    }
+    EXPECT_GT(outer, 0);
+    EXPECT_EQ(outer, inner);
+  }
+}
+
+}  // namespace
+}  // namespace ds

@@ -1,0 +1,82 @@
+// The registry: every mesh is well formed, names resolve, and concurrent first use builds each mesh once.
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mesh_checks.h"
+#include "platform/mesh/car_spec.h"
+#include "platform/mesh/mesh_registry.h"
+
+namespace ds {
+namespace {
+
+TEST(MeshRegistry, EveryMeshIsWellFormed) {
+  const std::vector<std::string> names = MeshNames();
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    const MeshData& mesh = GetMesh(name);
+    EXPECT_EQ(mesh.name, name);
+    const std::vector<std::string> faults = test::FindFaults(mesh);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    const double back = test::VisibleBackFaceShare(mesh);
+    EXPECT_LT(back, 0.002) << name << " shows the back of " << back * 100 << "% of what is seen";
+  }
+}
+
+TEST(MeshRegistry, NamesTheGameUses) {
+  std::vector<std::string> expected = {
+      "box", "rounded_box", "cylinder", "cone", "sphere", "capsule", "plane", "wedge", "torus", "wheel",
+      "prop/cone", "prop/barrier", "prop/bollard", "prop/jersey_barrier", "prop/sign_square", "prop/sign_round",
+      "prop/lamp_post", "prop/traffic_light", "prop/pillar", "prop/bay_lines", "prop/tree", "prop/pine",
+      "prop/bush", "prop/building", "prop/building_small", "prop/building_tall", "prop/bench", "prop/bin",
+      "prop/fuel_pump", "prop/bus_shelter", "prop/checkpoint", "prop/finish_arch"};
+  for (const std::string& car : CarModelNames()) {
+    for (const char* part : {"", "/wheel", "/indicator_left", "/indicator_right"}) expected.push_back("car/" + car + part);
+  }
+  for (const std::string& name : expected) EXPECT_TRUE(HasMesh(name)) << name;
+
+  const std::vector<std::string> names = MeshNames();
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "duplicate name";
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected) << "a mesh was added or removed without updating this list";
+}
+
+TEST(MeshRegistry, UnknownNamesAreAClearError) {
+  for (const char* name : {"", "car", "car/", "car/limo", "prop/Cone", "box ", "wheel/"}) {
+    EXPECT_FALSE(HasMesh(name)) << name;
+    try {
+      GetMesh(name);
+      ADD_FAILURE() << "no error for '" << name << "'";
+    } catch (const std::out_of_range& e) {
+      EXPECT_NE(std::string(e.what()).find("'" + std::string(name) + "'"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(MeshRegistry, ConcurrentFirstUseYieldsOneMeshPerName) {
+  const std::vector<std::string> names = MeshNames();
+  constexpr int kThreads = 8;
+  std::vector<std::vector<const MeshData*>> seen(kThreads, std::vector<const MeshData*>(names.size()));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread walks the names from a different start, so first requests collide.
+      for (size_t k = 0; k < names.size(); ++k) {
+        const size_t i = (k + t * names.size() / kThreads) % names.size();
+        seen[t][i] = &GetMesh(names[i]);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t][i], seen[0][i]) << names[i];
+    EXPECT_EQ(&GetMesh(names[i]), seen[0][i]);
+  }
+}
+
+}  // namespace
+}  // namespace ds
