@@ -1,8 +1,5 @@
 #include "scenes/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/scene_data.h"
@@ -280,18 +277,6 @@ void RegisterSceneGenerator(std::string name, SceneGenerator generator) {
   GeneratorRegistry& g = Generators();
   std::lock_guard lock(g.mutex);
   g.generators[std::move(name)] = std::move(generator);
-}
-
-bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
 }
 
 std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& label,

@@ -24,6 +24,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/text_file.h"
 #include "platform/core/world.h"
 
 namespace ds {
@@ -54,8 +55,5 @@ class ContentSceneSource final : public SceneSource {
   std::mutex mutex_;
   std::map<int, std::shared_ptr<const SceneData>> cache_;
 };
-
-// Reads a whole file; false with a message when it cannot be read.
-bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
 
 }  // namespace ds

@@ -194,21 +194,9 @@ bool ReadValue(const TypeInfo& type, void* dst, const Json& v, const ReadContext
       *static_cast<Name*>(dst) = name;
       return true;
     }
-    case TypeKind::Object: {
-      if (v.is_null()) {
-        *static_cast<ObjectRef*>(dst) = ObjectRef();
-        return true;
-      }
-      if (!v.is_string() || !ctx.resolveObject) return Fail(error, type, v);
-      GameObject* o = ctx.resolveObject(v.get<std::string>());
-      if (!o) {
-        error = "no object at path " + v.get<std::string>();
-        return false;
-      }
-      *static_cast<ObjectRef*>(dst) = o->ref();
-      return true;
-    }
+    case TypeKind::Object:
     case TypeKind::Component: {
+      // Both hold exactly one SlotId (ObjectRef and Ref<T>); null clears them.
       if (v.is_null()) {
         *static_cast<SlotId*>(dst) = SlotId{};
         return true;
@@ -219,13 +207,16 @@ bool ReadValue(const TypeInfo& type, void* dst, const Json& v, const ReadContext
         error = "no object at path " + v.get<std::string>();
         return false;
       }
+      if (type.kind == TypeKind::Object) {
+        *static_cast<ObjectRef*>(dst) = o->ref();
+        return true;
+      }
       const ClassInfo& cls = type.cls();
       Component* c = o->GetComponent(cls);
       if (!c) {
         error = "the object at " + v.get<std::string>() + " has no " + cls.name;
         return false;
       }
-      // Ref<T> holds exactly one SlotId.
       *static_cast<SlotId*>(dst) = c->id();
       return true;
     }

@@ -1,23 +1,18 @@
 #include "platform/render/asset_catalog.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/text_file.h"
 
 namespace ds {
 namespace {
 
 bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = nlohmann::json::parse(ss.str(), nullptr, false);
+  std::string text;
+  if (!ReadTextFile(file, text, error)) return false;
+  out = nlohmann::json::parse(text, nullptr, false);
   if (out.is_discarded()) {
     error = file.string() + ": not valid JSON";
     return false;

@@ -1,0 +1,20 @@
+#include "platform/core/text_file.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace ds {
+
+bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return true;
+}
+
+}  // namespace ds
