@@ -1,5 +1,6 @@
 # The two commands a player or developer needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 20
 
 .PHONY: run test bench shots fuzz deps clean
 
@@ -24,7 +25,7 @@ bench: deps
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	./scripts/run-fuzzers build/fuzz 20
+	./scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
