@@ -11,7 +11,7 @@ using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
 
-// Colour as linear RGBA 0..1.
+// Colour RGBA 0..1 as authored (sRGB, what a colour picker shows); the renderer converts for lighting.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   friend bool operator==(const Color&, const Color&) = default;

@@ -1,0 +1,31 @@
+#pragma once
+// Meshes in GPU buffers: one vertex array per mesh with its vertex and index buffers and its parts.
+#include <string>
+#include <vector>
+
+#include "platform/gfx/frustum.h"
+#include "platform/gfx/gl_object.h"
+#include "platform/mesh/mesh_data.h"
+
+namespace ds {
+
+struct GpuMesh {
+  GlVertexArray vertexArray;
+  GlBuffer vertices;
+  GlBuffer indices;
+  std::vector<Submesh> submeshes;  // never empty
+  uint32_t indexCount = 0;
+  BoundingBox bounds;              // from the vertices themselves, not trusted from the data
+};
+
+// The most parts a mesh may have (each takes one material slot).
+constexpr size_t kMaxSubmeshes = 64;
+
+// Empty when `mesh` can be drawn safely; otherwise what is wrong with it.
+std::string CheckMeshData(const MeshData& mesh);
+
+// Uploads a mesh that passed CheckMeshData. A mesh without parts gets one part over all its indices.
+// Leaves the new vertex array bound.
+GpuMesh UploadMesh(const MeshData& mesh);
+
+}  // namespace ds

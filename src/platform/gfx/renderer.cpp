@@ -1,0 +1,600 @@
+// Index: [Resources] shaders, meshes, textures, materials · [Frame] submissions, culling, batching ·
+// [Passes] shadow map, opaque surfaces, sky, transparent surfaces.
+#include "platform/gfx/renderer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/core/log.h"
+#include "platform/gfx/frustum.h"
+#include "platform/gfx/gl_program.h"
+#include "platform/gfx/gl_texture.h"
+#include "platform/gfx/gpu_mesh.h"
+#include "platform/gfx/instance_layout.h"
+#include "platform/gfx/name_map.h"
+#include "platform/gfx/shaders.h"
+#include "platform/gfx/shadow_fit.h"
+#include "platform/gfx/sprite_manifest.h"
+#include "platform/mesh/mesh_registry.h"
+
+namespace ds {
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+constexpr float kCasterReach = 80.0f;  // metres towards the sun beyond the view that may still cast into it
+constexpr GLint kTextureUnitSurface = 0;
+constexpr GLint kTextureUnitShadow = 1;
+
+// Draw keys: opaque items sort by material, then mesh and part, so equal neighbours form one instanced batch.
+// Transparent items sort after all opaque ones, furthest first.
+constexpr uint64_t kTransparentBit = uint64_t{1} << 63;
+constexpr uint64_t kMirroredBit = uint64_t{1} << 62;
+constexpr uint32_t kMaxMaterials = 1u << 20;
+constexpr uint32_t kMaxMeshes = 1u << 20;
+
+glm::vec3 SrgbToLinear(glm::vec3 c) { return glm::pow(glm::clamp(c, 0.0f, 1.0f), glm::vec3(2.2f)); }
+
+struct GpuMaterial {
+  glm::vec4 baseColor{1.0f};  // linear rgb, alpha
+  glm::vec3 emissive{0.0f};   // linear
+  glm::vec2 metallicRoughness{0.0f, 0.6f};
+  glm::vec2 uvScale{1.0f};
+  uint32_t textureSlot = 0;   // 0: plain white
+  bool transparent = false;
+};
+
+struct Submission {
+  glm::mat4 model;
+  MeshId mesh;
+  uint32_t firstMaterial;  // into State::submittedMaterials
+  uint32_t materialCount;
+  bool castsShadow;
+};
+
+struct DrawItem {
+  uint64_t key;
+  uint32_t submission;
+  uint32_t submesh;
+  uint32_t material;
+};
+
+struct ShadowItem {
+  uint32_t mesh;
+  uint32_t submission;
+};
+
+struct Batch {
+  uint32_t mesh;
+  uint32_t submesh;   // ignored by shadow batches, which draw the whole mesh
+  uint32_t material;
+  bool mirrored;
+  uint32_t firstInstance;
+  uint32_t instanceCount;
+};
+
+struct SurfaceUniforms {
+  GLint viewProjection, uvScale, baseColor, emissive, metallicRoughness, texture;
+  GLint cameraPosition, towardsSun, sunColor, ambientSky, ambientGround, skyZenith, skyHorizon, fogColor, fog;
+  GLint shadowMap, shadowMatrix, shadow;
+};
+
+struct SkyUniforms {
+  GLint clipToDirection, skyZenith, skyHorizon, fogColor, towardsSun, sunColor;
+};
+
+InstanceData MakeInstance(const glm::mat4& model) {
+  const glm::mat3 linear(model);
+  // A degenerate (zero-scale) transform has no inverse; its normals do not matter, they only must not be NaN.
+  const glm::mat3 normals =
+      std::abs(glm::determinant(linear)) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
+  InstanceData instance;
+  instance.model = model;
+  for (int i = 0; i < 3; ++i) instance.normalMatrix[i] = glm::vec4(normals[i], 0.0f);
+  return instance;
+}
+
+// Sorts positive floats as their bit patterns; flipped so that larger distances come first.
+uint64_t FarFirst(float distance) {
+  return 0xFFFFFFFFu - std::bit_cast<uint32_t>(std::max(distance, 0.0f));
+}
+
+}  // namespace
+
+struct Renderer::State {
+  std::filesystem::path contentDir;
+  GlslDialect dialect = GlslDialect::Desktop330;
+
+  GlProgram surfaceProgram, shadowProgram, skyProgram;
+  SurfaceUniforms surface{};
+  SkyUniforms sky{};
+  GLint shadowViewProjection = -1;
+  GlTexture shadowMap;
+  GlFramebuffer shadowFramebuffer;
+  GlVertexArray emptyVertexArray;  // the sky's triangle comes from gl_VertexID alone
+  GlBuffer instanceBuffer;
+  size_t instanceCapacity = 0;
+
+  std::vector<GpuMesh> meshes;         // index = MeshId; slot 0 unused
+  NameMap<MeshId> meshesByName;        // remembers unknown names too (as None), so they are reported once
+  std::vector<GlTexture> textures;     // slot 0: 1×1 white
+  NameMap<uint32_t> texturesByName;    // 0 for names that were looked up and not found
+  bool spritesRead = false;
+  SpriteManifest sprites;
+  std::vector<GpuMaterial> materials;  // index = MaterialId; slot 0 is Default
+
+  // Per frame, reused: cleared but never shrunk.
+  int width = 0, height = 0;
+  std::vector<Submission> submissions;
+  std::vector<MaterialId> submittedMaterials;
+  std::vector<DrawItem> items;
+  std::vector<ShadowItem> shadowItems;
+  std::vector<Batch> batches;
+  std::vector<Batch> shadowBatches;
+  std::vector<InstanceData> instances;
+  RenderStats stats;
+
+  bool BuildShaders(std::string& error);
+  bool MakeShadowMap();
+  uint32_t ResolveTexture(const std::string& name, const std::string& materialLabel);
+  GpuMaterial ToGpu(MaterialDef material);
+
+  void CollectItems(const Frustum& view, const Frustum& light, const RenderCamera& camera);
+  void BuildBatches();
+  void UploadInstances();
+  void DrawShadowPass(const ShadowFit& fit);
+  void SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera, const RenderEnvironment& env,
+                        glm::vec3 towardsSun, const ShadowFit& fit);
+  void DrawSurfaceBatches(size_t begin, size_t end);
+  void DrawSky(const glm::mat4& view, const glm::mat4& projection, const RenderEnvironment& env,
+               glm::vec3 towardsSun);
+};
+
+// ---- [Resources] -------------------------------------------------------------------------------------------------
+
+bool Renderer::State::BuildShaders(std::string& error) {
+  const std::string display = shaders::kDisplayColour;
+  surfaceProgram = BuildProgram("surface", shaders::kSurfaceVertex, display + shaders::kSurfaceFragment, dialect,
+                                error);
+  if (!surfaceProgram) return false;
+  shadowProgram = BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, dialect, error);
+  if (!shadowProgram) return false;
+  skyProgram = BuildProgram("sky", shaders::kSkyVertex, display + shaders::kSkyFragment, dialect, error);
+  if (!skyProgram) return false;
+
+  const auto at = [](const GlProgram& program, const char* name) { return glGetUniformLocation(program.Id(), name); };
+  const GlProgram& s = surfaceProgram;
+  surface = SurfaceUniforms{at(s, "uViewProjection"), at(s, "uUvScale"),       at(s, "uBaseColor"),
+                            at(s, "uEmissive"),       at(s, "uMetallicRoughness"), at(s, "uTexture"),
+                            at(s, "uCameraPosition"), at(s, "uTowardsSun"),    at(s, "uSunColor"),
+                            at(s, "uAmbientSky"),     at(s, "uAmbientGround"), at(s, "uSkyZenith"),
+                            at(s, "uSkyHorizon"),     at(s, "uFogColor"),      at(s, "uFog"),
+                            at(s, "uShadowMap"),      at(s, "uShadowMatrix"),  at(s, "uShadow")};
+  sky = SkyUniforms{at(skyProgram, "uClipToDirection"), at(skyProgram, "uSkyZenith"), at(skyProgram, "uSkyHorizon"),
+                    at(skyProgram, "uFogColor"),        at(skyProgram, "uTowardsSun"), at(skyProgram, "uSunColor")};
+  shadowViewProjection = at(shadowProgram, "uViewProjection");
+  glUseProgram(surfaceProgram.Id());
+  glUniform1i(surface.texture, kTextureUnitSurface);
+  glUniform1i(surface.shadowMap, kTextureUnitShadow);
+  glUseProgram(0);
+  return true;
+}
+
+bool Renderer::State::MakeShadowMap() {
+  shadowMap = GlTexture::Create();
+  glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  shadowFramebuffer = GlFramebuffer::Create();
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.Id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap.Id(), 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentDir, std::string& error) {
+  auto state = std::make_unique<State>();
+  state->contentDir = contentDir;
+  state->dialect = CurrentGlslDialect();
+  if (!state->BuildShaders(error)) {
+    LogError(error);
+    return nullptr;
+  }
+  if (!state->MakeShadowMap()) {
+    error = "renderer: this driver cannot render to a 24-bit depth texture, which the sun's shadows need";
+    LogError(error);
+    return nullptr;
+  }
+  state->emptyVertexArray = GlVertexArray::Create();
+  state->instanceBuffer = GlBuffer::Create();
+  state->meshes.resize(1);
+
+  Image white;
+  white.width = white.height = 1;
+  white.rgba = {255, 255, 255, 255};
+  state->textures.push_back(CreateSurfaceTexture(white));
+  state->materials.push_back(state->ToGpu(MaterialDef{}));
+  glBindVertexArray(0);
+  return std::unique_ptr<Renderer>(new Renderer(std::move(state)));
+}
+
+Renderer::Renderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Renderer::~Renderer() = default;
+
+MeshId Renderer::FindMesh(std::string_view name) {
+  State& s = *state_;
+  if (const auto found = s.meshesByName.find(name); found != s.meshesByName.end()) return found->second;
+  MeshId id = MeshId::None;
+  if (!HasMesh(name)) {
+    LogError("renderer: no mesh named \"" + std::string(name) + "\"");
+  } else {
+    try {
+      id = AddMesh(GetMesh(name));
+    } catch (const std::exception& e) {  // a builder refusing its parameters
+      LogError("renderer: mesh \"" + std::string(name) + "\" could not be built: " + e.what());
+    }
+  }
+  s.meshesByName.emplace(std::string(name), id);
+  return id;
+}
+
+MeshId Renderer::AddMesh(const MeshData& mesh) {
+  State& s = *state_;
+  if (std::string problem = CheckMeshData(mesh); !problem.empty()) {
+    LogError("renderer: " + problem);
+    return MeshId::None;
+  }
+  if (s.meshes.size() >= kMaxMeshes) {
+    LogError("renderer: too many meshes; \"" + mesh.name + "\" not added");
+    return MeshId::None;
+  }
+  s.meshes.push_back(UploadMesh(mesh));
+  glBindVertexArray(0);
+  return static_cast<MeshId>(s.meshes.size() - 1);
+}
+
+bool Renderer::AddTexture(std::string_view name, const Image& image) {
+  State& s = *state_;
+  if (name.empty() || image.IsEmpty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+    LogError("renderer: texture \"" + std::string(name) + "\" has no name or no pixels");
+    return false;
+  }
+  GlTexture texture = CreateSurfaceTexture(image);
+  const auto entry = s.texturesByName.try_emplace(std::string(name), 0u).first;
+  if (entry->second == 0) {
+    entry->second = static_cast<uint32_t>(s.textures.size());
+    s.textures.push_back(std::move(texture));
+  } else {
+    s.textures[entry->second] = std::move(texture);
+  }
+  return true;
+}
+
+uint32_t Renderer::State::ResolveTexture(const std::string& name, const std::string& materialLabel) {
+  if (name.empty()) return 0;
+  if (const auto found = texturesByName.find(name); found != texturesByName.end()) return found->second;
+  if (!spritesRead) {
+    sprites = LoadSpriteManifest(contentDir / "sprites" / "sprites.json");
+    spritesRead = true;
+  }
+  uint32_t slot = 0;
+  const auto sprite = std::find_if(sprites.sprites.begin(), sprites.sprites.end(),
+                                   [&](const SpriteDef& def) { return def.name == name; });
+  Image image;
+  std::string error;
+  if (sprite == sprites.sprites.end()) {
+    LogError(materialLabel + ": no texture or sprite named \"" + name + "\"; drawn without texture");
+  } else if (!LoadPng(contentDir / "sprites" / sprite->file, image, error)) {
+    LogError(materialLabel + ": " + error + "; drawn without texture");
+  } else {
+    slot = static_cast<uint32_t>(textures.size());
+    textures.push_back(CreateSurfaceTexture(image));
+  }
+  texturesByName.emplace(name, slot);
+  return slot;
+}
+
+GpuMaterial Renderer::State::ToGpu(MaterialDef material) {
+  const std::string label = "material \"" + material.name + "\"";
+  for (const std::string& problem : SanitizeMaterial(material)) LogError(label + ": " + problem);
+  GpuMaterial gpu;
+  gpu.baseColor = glm::vec4(SrgbToLinear(glm::vec3(material.baseColor)), material.baseColor.a);
+  if (!material.transparent) gpu.baseColor.a = 1.0f;
+  gpu.emissive = SrgbToLinear(material.emissive);
+  gpu.metallicRoughness = {material.metallic, material.roughness};
+  gpu.uvScale = material.uvScale;
+  gpu.textureSlot = ResolveTexture(material.texture, label);
+  gpu.transparent = material.transparent;
+  return gpu;
+}
+
+MaterialId Renderer::CreateMaterial(const MaterialDef& material) {
+  State& s = *state_;
+  if (s.materials.size() >= kMaxMaterials) {
+    LogError("renderer: too many materials; \"" + material.name + "\" drawn with the default material");
+    return MaterialId::Default;
+  }
+  s.materials.push_back(s.ToGpu(material));
+  return static_cast<MaterialId>(s.materials.size() - 1);
+}
+
+void Renderer::SetMaterial(MaterialId id, const MaterialDef& material) {
+  State& s = *state_;
+  const auto index = static_cast<size_t>(id);
+  if (index == 0 || index >= s.materials.size()) return;
+  s.materials[index] = s.ToGpu(material);
+}
+
+// ---- [Frame] -----------------------------------------------------------------------------------------------------
+
+void Renderer::BeginFrame(int width, int height) {
+  State& s = *state_;
+  s.width = width;
+  s.height = height;
+  s.submissions.clear();
+  s.submittedMaterials.clear();
+  s.stats = RenderStats{};
+}
+
+void Renderer::Submit(MeshId mesh, std::span<const MaterialId> materials, const glm::mat4& model, bool castsShadow) {
+  State& s = *state_;
+  const auto index = static_cast<size_t>(mesh);
+  if (index == 0 || index >= s.meshes.size()) {
+    ++s.stats.rejected;
+    return;
+  }
+  const auto first = static_cast<uint32_t>(s.submittedMaterials.size());
+  s.submittedMaterials.insert(s.submittedMaterials.end(), materials.begin(), materials.end());
+  s.submissions.push_back(
+      Submission{model, mesh, first, static_cast<uint32_t>(materials.size()), castsShadow});
+}
+
+void Renderer::State::CollectItems(const Frustum& view, const Frustum& light, const RenderCamera& camera) {
+  items.clear();
+  shadowItems.clear();
+  const glm::vec3 forward = -glm::vec3(glm::inverse(camera.view)[2]);
+  for (uint32_t i = 0; i < submissions.size(); ++i) {
+    const Submission& submission = submissions[i];
+    const auto meshIndex = static_cast<uint32_t>(submission.mesh);
+    const GpuMesh& mesh = meshes[meshIndex];
+    const BoundingBox box = TransformBox(mesh.bounds, submission.model);
+    if (submission.castsShadow && Intersects(light, box)) shadowItems.push_back(ShadowItem{meshIndex, i});
+    if (!Intersects(view, box)) {
+      ++stats.culled;
+      continue;
+    }
+    const bool mirrored = glm::determinant(glm::mat3(submission.model)) < 0.0f;
+    const float distance = glm::dot((box.min + box.max) * 0.5f - camera.position, forward);
+    for (uint32_t part = 0; part < mesh.submeshes.size(); ++part) {
+      uint32_t material = 0;
+      if (submission.materialCount > 0) {
+        const uint32_t slot = std::min(part, submission.materialCount - 1);
+        material = static_cast<uint32_t>(submittedMaterials[submission.firstMaterial + slot]);
+        if (material >= materials.size()) material = 0;
+      }
+      uint64_t key;
+      if (materials[material].transparent) {
+        key = kTransparentBit | (FarFirst(distance) << 20) | (i & 0xFFFFFu);
+      } else {
+        key = (mirrored ? kMirroredBit : 0) | (uint64_t{material} << 32) | (uint64_t{meshIndex} << 8) | part;
+      }
+      items.push_back(DrawItem{key, i, part, material});
+    }
+  }
+}
+
+void Renderer::State::BuildBatches() {
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+  std::sort(shadowItems.begin(), shadowItems.end(),
+            [](const ShadowItem& a, const ShadowItem& b) { return a.mesh < b.mesh; });
+  instances.clear();
+  batches.clear();
+  shadowBatches.clear();
+
+  for (const ShadowItem& item : shadowItems) {
+    if (shadowBatches.empty() || shadowBatches.back().mesh != item.mesh) {
+      shadowBatches.push_back(Batch{item.mesh, 0, 0, false, static_cast<uint32_t>(instances.size()), 0});
+    }
+    ++shadowBatches.back().instanceCount;
+    instances.push_back(MakeInstance(submissions[item.submission].model));
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
+    const bool joins = i > 0 && !(item.key & kTransparentBit) && item.key == items[i - 1].key;
+    if (!joins) {
+      const auto mesh = static_cast<uint32_t>(submissions[item.submission].mesh);
+      batches.push_back(Batch{mesh, item.submesh, item.material, (item.key & kMirroredBit) != 0,
+                              static_cast<uint32_t>(instances.size()), 0});
+    }
+    ++batches.back().instanceCount;
+    instances.push_back(MakeInstance(submissions[item.submission].model));
+  }
+}
+
+void Renderer::State::UploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Id());
+  if (instances.size() > instanceCapacity) instanceCapacity = std::max(instances.size(), instanceCapacity * 2);
+  // Orphaning the old storage lets the driver keep drawing last frame's copy while we fill this one.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(InstanceData)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                  instances.data());
+}
+
+// ---- [Passes] ----------------------------------------------------------------------------------------------------
+
+void Renderer::State::DrawShadowPass(const ShadowFit& fit) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.Id());
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // thin and open meshes must cast too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadowProgram.Id());
+  glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(fit.viewProjection));
+  for (const Batch& batch : shadowBatches) {
+    const GpuMesh& mesh = meshes[batch.mesh];
+    glBindVertexArray(mesh.vertexArray.Id());
+    PointInstanceAttributes(batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.instanceCount));
+    ++stats.shadowDrawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera,
+                                       const RenderEnvironment& env, glm::vec3 towardsSun, const ShadowFit& fit) {
+  // Shadow clip space (-1..1) to texture space (0..1).
+  const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f),
+                                                                                             glm::vec3(0.5f));
+  const glm::mat4 shadowMatrix = toTexture * fit.viewProjection;
+  const auto linear = [](glm::vec3 c) { return SrgbToLinear(c); };
+  const float intensity = std::isfinite(env.sunIntensity) ? std::max(env.sunIntensity, 0.0f) : 1.0f;
+  glUseProgram(surfaceProgram.Id());
+  glUniformMatrix4fv(surface.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(surface.cameraPosition, 1, glm::value_ptr(camera.position));
+  glUniform3fv(surface.towardsSun, 1, glm::value_ptr(towardsSun));
+  glUniform3fv(surface.sunColor, 1, glm::value_ptr(linear(env.sunColor) * intensity));
+  glUniform3fv(surface.ambientSky, 1, glm::value_ptr(linear(env.ambientSky)));
+  glUniform3fv(surface.ambientGround, 1, glm::value_ptr(linear(env.ambientGround)));
+  glUniform3fv(surface.skyZenith, 1, glm::value_ptr(linear(env.skyZenith)));
+  glUniform3fv(surface.skyHorizon, 1, glm::value_ptr(linear(env.skyHorizon)));
+  glUniform3fv(surface.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
+  glUniform3f(surface.fog, env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f));
+  glUniformMatrix4fv(surface.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  const float distance = std::max(env.shadowDistance, 1.0f);
+  glUniform4f(surface.shadow, fit.texelSize, 1.0f / kShadowMapSize, distance * 0.8f, distance);
+  glActiveTexture(GL_TEXTURE0 + kTextureUnitShadow);
+  glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
+}
+
+void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
+  uint32_t boundMaterial = UINT32_MAX;
+  glActiveTexture(GL_TEXTURE0 + kTextureUnitSurface);
+  for (size_t i = begin; i < end; ++i) {
+    const Batch& batch = batches[i];
+    if (batch.material != boundMaterial) {
+      const GpuMaterial& material = materials[batch.material];
+      glUniform4fv(surface.baseColor, 1, glm::value_ptr(material.baseColor));
+      glUniform3fv(surface.emissive, 1, glm::value_ptr(material.emissive));
+      glUniform2fv(surface.metallicRoughness, 1, glm::value_ptr(material.metallicRoughness));
+      glUniform2fv(surface.uvScale, 1, glm::value_ptr(material.uvScale));
+      glBindTexture(GL_TEXTURE_2D, textures[material.textureSlot].Id());
+      boundMaterial = batch.material;
+    }
+    const GpuMesh& mesh = meshes[batch.mesh];
+    const Submesh& part = mesh.submeshes[batch.submesh];
+    glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+    glBindVertexArray(mesh.vertexArray.Id());
+    PointInstanceAttributes(batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(size_t{part.firstIndex} * sizeof(uint32_t)),
+                            static_cast<GLsizei>(batch.instanceCount));
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(batch.instanceCount);
+  }
+  glFrontFace(GL_CCW);
+}
+
+void Renderer::State::DrawSky(const glm::mat4& view, const glm::mat4& projection, const RenderEnvironment& env,
+                              glm::vec3 towardsSun) {
+  const glm::mat4 rotation = glm::mat4(glm::mat3(view));
+  const glm::mat4 clipToDirection = glm::inverse(projection * rotation);
+  const auto linear = [](glm::vec3 c) { return SrgbToLinear(c); };
+  glUseProgram(skyProgram.Id());
+  glUniformMatrix4fv(sky.clipToDirection, 1, GL_FALSE, glm::value_ptr(clipToDirection));
+  glUniform3fv(sky.skyZenith, 1, glm::value_ptr(linear(env.skyZenith)));
+  glUniform3fv(sky.skyHorizon, 1, glm::value_ptr(linear(env.skyHorizon)));
+  glUniform3fv(sky.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
+  glUniform3fv(sky.towardsSun, 1, glm::value_ptr(towardsSun));
+  glUniform3fv(sky.sunColor, 1, glm::value_ptr(linear(env.sunColor)));
+  glDepthFunc(GL_LEQUAL);  // only where no surface was drawn: the sky sits exactly on the far plane
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVertexArray.Id());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LESS);
+}
+
+void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& environment) {
+  State& s = *state_;
+  s.stats.submissions = static_cast<int>(s.submissions.size());
+  if (s.width <= 0 || s.height <= 0) return;  // minimised window
+  GLint target = 0;  // the caller's framebuffer: the window's, or an offscreen one
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+
+  const float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
+  const glm::mat4 projection =
+      camera.useProjection ? camera.projection
+                           : glm::perspective(camera.fovY, aspect, camera.nearPlane, camera.farPlane);
+  const glm::mat4 viewProjection = projection * camera.view;
+  glm::vec3 sunDirection = environment.sunDirection;
+  if (!(glm::length(sunDirection) > 1e-6f)) sunDirection = RenderEnvironment{}.sunDirection;  // also catches NaN
+  const glm::vec3 towardsSun = -glm::normalize(sunDirection);
+  const ShadowFit fit = FitShadowToCamera(camera.view, projection, sunDirection,
+                                          std::max(environment.shadowDistance, 1.0f), kShadowMapSize, kCasterReach);
+
+  s.CollectItems(FrustumFromMatrix(viewProjection), FrustumFromMatrix(fit.viewProjection), camera);
+  s.BuildBatches();
+  s.UploadInstances();
+
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  s.DrawShadowPass(fit);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, s.width, s.height);
+  glDepthMask(GL_TRUE);
+  glClearColor(environment.fogColor.r, environment.fogColor.g, environment.fogColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+
+  const auto firstTransparent = static_cast<size_t>(
+      std::find_if(s.batches.begin(), s.batches.end(),
+                   [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
+      s.batches.begin());
+  s.SetFrameUniforms(viewProjection, camera, environment, towardsSun, fit);
+  s.DrawSurfaceBatches(0, firstTransparent);
+  s.DrawSky(camera.view, projection, environment, towardsSun);
+
+  if (firstTransparent < s.batches.size()) {
+    // Glass and the like: seen from both sides, blended over what is behind, not hiding what comes after.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(s.surfaceProgram.Id());
+    s.DrawSurfaceBatches(firstTransparent, s.batches.size());
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+const RenderStats& Renderer::Stats() const { return state_->stats; }
+
+}  // namespace ds

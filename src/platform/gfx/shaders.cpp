@@ -1,0 +1,197 @@
+#include "platform/gfx/shaders.h"
+
+namespace ds::shaders {
+
+const char* const kDisplayColour = R"(
+// Identity up to 0.8 so authored colours show as authored; brighter light rolls off smoothly instead of clipping.
+vec3 RollOffHighlights(vec3 c) {
+  const float knee = 0.8;
+  vec3 over = max(c - knee, vec3(0.0));
+  return min(c, vec3(knee)) + (1.0 - knee) * (vec3(1.0) - exp(-over / (1.0 - knee)));
+}
+vec3 EncodeSrgb(vec3 linear) {
+  return pow(clamp(linear, 0.0, 1.0), vec3(1.0 / 2.2));
+}
+vec3 ToDisplay(vec3 linear) {
+  return EncodeSrgb(RollOffHighlights(linear));
+}
+)";
+
+const char* const kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormalMatrix0;
+layout(location = 8) in vec3 aNormalMatrix1;
+layout(location = 9) in vec3 aNormalMatrix2;
+
+uniform mat4 uViewProjection;
+uniform vec2 uUvScale;
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
+  vUv = aUv * uUvScale;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+
+// Material (colours already linear).
+uniform vec4 uBaseColor;
+uniform vec3 uEmissive;
+uniform vec2 uMetallicRoughness;
+uniform sampler2D uTexture;
+
+// Frame.
+uniform vec3 uCameraPosition;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, density; density > 0 selects exponential-squared fog
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;  // world to shadow-map texture space (0..1)
+uniform vec4 uShadow;        // texel world size, 1 / map size, fade start, fade end
+
+const float kPi = 3.14159265;
+
+// 1 = lit, 0 = in shadow. Offsetting along the normal by about a texel keeps surfaces from shadowing themselves.
+float SunVisibility(vec3 position, vec3 normal, float distanceToCamera) {
+  vec3 p = (uShadowMatrix * vec4(position + normal * (1.5 * uShadow.x), 1.0)).xyz;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float depth = p.z - 0.0002;
+  float tap = 0.5 * uShadow.y;
+  // Four bilinear comparison taps: a smooth edge about two texels wide.
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-tap, -tap), depth));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(tap, -tap), depth));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-tap, tap), depth));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(tap, tap), depth));
+  float fade = clamp((distanceToCamera - uShadow.z) / (uShadow.w - uShadow.z), 0.0, 1.0);
+  return mix(lit * 0.25, 1.0, fade);
+}
+
+float FogAmount(float distanceToCamera) {
+  if (uFog.z > 0.0) {
+    float d = uFog.z * distanceToCamera;
+    return 1.0 - exp(-d * d);
+  }
+  return clamp((distanceToCamera - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+}
+
+void main() {
+  vec4 base = uBaseColor * texture(uTexture, vUv);
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  vec3 toCamera = uCameraPosition - vWorldPosition;
+  float distanceToCamera = length(toCamera);
+  vec3 v = toCamera / max(distanceToCamera, 0.0001);
+  vec3 l = uTowardsSun;
+  vec3 h = normalize(l + v);
+  float nDotL = max(dot(n, l), 0.0);
+  float nDotV = max(dot(n, v), 0.0001);
+  float nDotH = max(dot(n, h), 0.0);
+  float vDotH = max(dot(v, h), 0.0);
+  float metallic = uMetallicRoughness.x;
+  float roughness = max(uMetallicRoughness.y, 0.045);
+
+  // Cook-Torrance with GGX distribution, Schlick-GGX geometry and Schlick Fresnel.
+  float a = roughness * roughness;
+  float a2 = a * a;
+  float dTerm = nDotH * nDotH * (a2 - 1.0) + 1.0;
+  float distribution = a2 / (kPi * dTerm * dTerm);
+  float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
+  float geometry = (nDotL / (nDotL * (1.0 - k) + k)) * (nDotV / (nDotV * (1.0 - k) + k));
+  vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+  vec3 fresnel = f0 + (vec3(1.0) - f0) * pow(1.0 - vDotH, 5.0);
+  vec3 specular = distribution * geometry * fresnel / max(4.0 * nDotL * nDotV, 0.0001);
+  vec3 diffuse = (vec3(1.0) - fresnel) * (1.0 - metallic) * base.rgb / kPi;
+  float sun = nDotL > 0.0 ? SunVisibility(vWorldPosition, n, distanceToCamera) : 0.0;
+  // The sun colour is the light on a surface facing it, so a white wall in full sun shows the sun colour.
+  vec3 colour = (diffuse + specular) * uSunColor * (kPi * nDotL * sun);
+
+  // Sky and ground light, and a blurred sky reflection so metals are never black.
+  vec3 hemisphere = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 r = reflect(-v, n);
+  vec3 sky = r.y >= 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(r.y)) : uAmbientGround;
+  vec3 reflection = mix(sky, hemisphere, roughness);
+  vec3 ambientFresnel = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nDotV, 5.0);
+  colour += hemisphere * base.rgb * (1.0 - metallic) * (vec3(1.0) - ambientFresnel);
+  colour += reflection * ambientFresnel;
+  colour += uEmissive;
+
+  colour = mix(colour, uFogColor, FogAmount(distanceToCamera));
+  fragColor = vec4(ToDisplay(colour), base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+
+uniform mat4 uViewProjection;
+
+void main() {
+  gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(
+uniform mat4 uClipToDirection;  // inverse of projection × view-without-translation
+out vec3 vDirection;
+
+void main() {
+  // Vertices 0, 1, 2 -> (-1, -1), (3, -1), (-1, 3): one triangle over the whole screen.
+  vec2 clip = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 world = uClipToDirection * vec4(clip, 1.0, 1.0);
+  vDirection = world.xyz / world.w;
+  gl_Position = vec4(clip, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vDirection;
+out vec4 fragColor;
+
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uFogColor;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+
+void main() {
+  vec3 direction = normalize(vDirection);
+  float up = direction.y;
+  vec3 colour = mix(uSkyHorizon, uSkyZenith, pow(clamp(up, 0.0, 1.0), 0.6));
+  // Below the horizon and just above it the sky meets the fog, so distant ground fades into it.
+  colour = mix(uFogColor, colour, smoothstep(-0.02, 0.12, up));
+  float towardsSun = max(dot(direction, uTowardsSun), 0.0);
+  colour += uSunColor * (smoothstep(0.9994, 0.9997, towardsSun) * 4.0 + pow(towardsSun, 300.0) * 0.25);
+  fragColor = vec4(ToDisplay(colour), 1.0);
+}
+)";
+
+}  // namespace ds::shaders

@@ -1,0 +1,20 @@
+#pragma once
+// Fits the sun's orthographic shadow view around the near part of the camera's frustum.
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace ds {
+
+struct ShadowFit {
+  glm::mat4 viewProjection{1.0f};  // world to the shadow map's clip space
+  float texelSize = 0.0f;          // world size of one shadow-map texel
+};
+
+// Covers the camera frustum from its near plane to `distance` metres with a square map of `mapSize` texels, and
+// reaches `casterReach` metres further towards the sun so that tall things outside the view still cast into it.
+// The fit is a sphere, so it does not change size as the camera turns, and it moves in whole texels, so shadow
+// edges do not crawl as the camera drives.
+ShadowFit FitShadowToCamera(const glm::mat4& view, const glm::mat4& projection, glm::vec3 sunDirection,
+                            float distance, int mapSize, float casterReach);
+
+}  // namespace ds

@@ -1,0 +1,296 @@
+// The 3D renderer drawn for real (Mesa under Xvfb) and checked by its pixels and its counters.
+#include <epoxy/gl.h>
+
+#include <functional>
+#include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "gl_fixture.h"
+#include "test_meshes.h"
+
+namespace ds::testing {
+namespace {
+
+class RendererTest : public GlFixture {
+ protected:
+  static void SetUpTestSuite() {
+    GlFixture::SetUpTestSuite();
+    if (!renderer_) return;
+    box_ = renderer_->AddMesh(MakeTestBox(glm::vec3(2.0f)));
+    quad_ = renderer_->AddMesh(MakeQuad(1.0f));
+    twoPartQuad_ = renderer_->AddMesh(MakeQuad(1.0f, 2));
+  }
+
+  static RenderCamera LookAt(glm::vec3 eye, glm::vec3 target) {
+    RenderCamera camera;
+    camera.view = glm::lookAt(eye, target, glm::vec3(0, 1, 0));
+    camera.position = eye;
+    return camera;
+  }
+
+  // Where a world point lands on screen, in pixels from the top-left.
+  static glm::ivec2 ToPixel(const RenderCamera& camera, glm::vec3 point) {
+    const glm::mat4 projection = glm::perspective(camera.fovY, static_cast<float>(kWidth) / kHeight,
+                                                  camera.nearPlane, camera.farPlane);
+    const glm::vec4 clip = projection * camera.view * glm::vec4(point, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth), static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight)};
+  }
+
+  static Image Draw(const RenderCamera& camera, const RenderEnvironment& environment,
+                    const std::function<void()>& submit) {
+    renderer_->BeginFrame(kWidth, kHeight);
+    submit();
+    renderer_->Render(camera, environment);
+    return Capture();
+  }
+
+  // No light but what materials emit, so their colours come out exactly.
+  static RenderEnvironment Dark() {
+    RenderEnvironment environment;
+    environment.sunIntensity = 0.0f;
+    environment.ambientSky = environment.ambientGround = glm::vec3(0.0f);
+    environment.skyZenith = environment.skyHorizon = environment.fogColor = glm::vec3(0.0f);
+    environment.fogStart = 1000.0f;
+    environment.fogEnd = 2000.0f;
+    return environment;
+  }
+
+  static MaterialId Glowing(glm::vec3 colour, float alpha = 1.0f) {
+    MaterialDef material;
+    material.baseColor = glm::vec4(0.0f, 0.0f, 0.0f, alpha);
+    material.emissive = colour;
+    material.transparent = alpha < 1.0f;
+    return renderer_->CreateMaterial(material);
+  }
+
+  static glm::mat4 Ground(float size) {
+    return glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)), glm::vec3(size));
+  }
+
+  static MeshId box_, quad_, twoPartQuad_;
+};
+
+MeshId RendererTest::box_, RendererTest::quad_, RendererTest::twoPartQuad_;
+
+TEST_F(RendererTest, SunSideIsBrighterAndTheBoxShadowsTheGround) {
+  RenderEnvironment environment;
+  environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);  // from +X, low: the shadow reaches to x = -5
+  MaterialDef concrete;
+  concrete.baseColor = glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
+  const MaterialId grey = renderer_->CreateMaterial(concrete);
+  const auto scene = [&] {
+    renderer_->Submit(quad_, {&grey, 1}, Ground(60.0f));
+    renderer_->Submit(box_, {&grey, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)));
+  };
+
+  const RenderCamera side = LookAt({6, 2.5f, 6}, {0, 1, 0});
+  const Image sideView = Draw(side, environment, scene);
+  const glm::ivec2 sunFace = ToPixel(side, {1, 1, 0});
+  const glm::ivec2 shadeFace = ToPixel(side, {0, 1, 1});
+  EXPECT_GT(Luminance(PixelAt(sideView, sunFace.x, sunFace.y)),
+            Luminance(PixelAt(sideView, shadeFace.x, shadeFace.y)) + 40.0f);
+  std::set<int> colours;
+  for (size_t i = 0; i < sideView.rgba.size(); i += 4 * 97) {
+    colours.insert(sideView.rgba[i] << 16 | sideView.rgba[i + 1] << 8 | sideView.rgba[i + 2]);
+  }
+  EXPECT_GT(colours.size(), 20u) << "the frame should not be uniform";
+
+  const RenderCamera above = LookAt({0, 14, 8}, {0, 0, 0});
+  const Image aboveView = Draw(above, environment, scene);
+  const glm::ivec2 shaded = ToPixel(above, {-3, 0, 0});
+  const glm::ivec2 lit = ToPixel(above, {3, 0, 0});
+  EXPECT_LT(Luminance(PixelAt(aboveView, shaded.x, shaded.y)), 0.75f * Luminance(PixelAt(aboveView, lit.x, lit.y)));
+  const glm::ivec2 outsideShadow = ToPixel(above, {-3, 0, 3});
+  EXPECT_NEAR(Luminance(PixelAt(aboveView, outsideShadow.x, outsideShadow.y)),
+              Luminance(PixelAt(aboveView, lit.x, lit.y)), 4.0f)
+      << "ground beside the shadow is as bright as ground in front of the box";
+}
+
+TEST_F(RendererTest, FogHidesDistantGroundUnderTheSky) {
+  RenderEnvironment environment;
+  environment.fogColor = glm::vec3(0.9f, 0.5f, 0.2f);
+  environment.fogStart = 10.0f;
+  environment.fogEnd = 60.0f;
+  environment.skyZenith = glm::vec3(0.1f, 0.3f, 0.9f);
+  environment.skyHorizon = glm::vec3(0.5f, 0.6f, 0.9f);
+  MaterialDef grass;
+  grass.baseColor = glm::vec4(0.2f, 0.6f, 0.2f, 1.0f);
+  const MaterialId green = renderer_->CreateMaterial(grass);
+  const RenderCamera camera = LookAt({0, 1.7f, 0}, {0, 1.7f, -10});
+  const Image image = Draw(camera, environment, [&] { renderer_->Submit(quad_, {&green, 1}, Ground(4000.0f)); });
+
+  EXPECT_TRUE(NearColour(PixelAt(image, kWidth / 2, kHeight / 2 + 4), {230, 128, 51}, 6)) << "ground 100 m away";
+  const Rgb near = PixelAt(image, kWidth / 2, kHeight - 3);
+  EXPECT_GT(near.g, near.r + 30) << "ground 3 m away keeps its own colour";
+  const Rgb sky = PixelAt(image, kWidth / 2, 2);
+  EXPECT_GT(sky.b, sky.r + 60) << "the sky above the horizon is blue";
+}
+
+TEST_F(RendererTest, CopiesOfAMeshPartWithOneMaterialAreOneDrawCall) {
+  const MaterialId red = Glowing({1, 0, 0});
+  const MaterialId blue = Glowing({0, 0, 1});
+  struct Case {
+    const char* what;
+    std::function<void(int i, glm::mat4 at)> submit;
+    int drawCalls, instances, culled, shadowDrawCalls;
+  };
+  const Case cases[] = {
+      {"one mesh, one material", [&](int, glm::mat4 at) { renderer_->Submit(box_, {&red, 1}, at); }, 1, 100, 0, 1},
+      {"two materials", [&](int i, glm::mat4 at) { renderer_->Submit(box_, {i % 2 ? &red : &blue, 1}, at); }, 2,
+       100, 0, 1},
+      {"two meshes", [&](int i, glm::mat4 at) { renderer_->Submit(i % 2 ? box_ : quad_, {&red, 1}, at); }, 2, 100,
+       0, 2},
+      {"half mirrored", [&](int i, glm::mat4 at) {
+         renderer_->Submit(box_, {&red, 1}, i % 2 ? glm::scale(at, glm::vec3(-1, 1, 1)) : at);
+       }, 2, 100, 0, 1},
+      {"no shadows", [&](int, glm::mat4 at) { renderer_->Submit(box_, {&red, 1}, at, false); }, 1, 100, 0, 0},
+      {"30 behind the camera", [&](int i, glm::mat4 at) {
+         renderer_->Submit(box_, {&red, 1}, i < 30 ? glm::translate(at, glm::vec3(0, 0, 80)) : at);
+       }, 1, 70, 30, 1},
+  };
+  const RenderCamera camera = LookAt({0, 20, 40}, {0, 0, 0});
+  for (const Case& c : cases) {
+    Draw(camera, RenderEnvironment{}, [&] {
+      for (int i = 0; i < 100; ++i) {
+        c.submit(i, glm::translate(glm::mat4(1.0f), glm::vec3(i % 10 * 2.0f - 9.0f, 1.0f, i / 10 * 2.0f - 9.0f)));
+      }
+    });
+    const RenderStats& stats = renderer_->Stats();
+    EXPECT_EQ(stats.submissions, 100) << c.what;
+    EXPECT_EQ(stats.drawCalls, c.drawCalls) << c.what;
+    EXPECT_EQ(stats.instances, c.instances) << c.what;
+    EXPECT_EQ(stats.culled, c.culled) << c.what;
+    EXPECT_EQ(stats.shadowDrawCalls, c.shadowDrawCalls) << c.what;
+  }
+}
+
+TEST_F(RendererTest, TransparentSurfacesBlendBackToFrontWhateverTheSubmitOrder) {
+  const MaterialId red = Glowing({1, 0, 0}, 0.5f);
+  const MaterialId blue = Glowing({0, 0, 1}, 0.5f);
+  const RenderCamera camera = LookAt({0, 0, 0}, {0, 0, -1});
+  const glm::mat4 nearQuad = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -5}), glm::vec3(4.0f));
+  const glm::mat4 farQuad = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -10}), glm::vec3(8.0f));
+  const Image nearFirst = Draw(camera, Dark(), [&] {
+    renderer_->Submit(quad_, {&red, 1}, nearQuad);
+    renderer_->Submit(quad_, {&blue, 1}, farQuad);
+  });
+  const Image farFirst = Draw(camera, Dark(), [&] {
+    renderer_->Submit(quad_, {&blue, 1}, farQuad);
+    renderer_->Submit(quad_, {&red, 1}, nearQuad);
+  });
+  const Rgb centre = PixelAt(nearFirst, kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.r, centre.b + 40) << "the near red glass is over the far blue one";
+  EXPECT_GT(centre.b, 30) << "the blue one shows through";
+  EXPECT_TRUE(NearColour(PixelAt(farFirst, kWidth / 2, kHeight / 2), centre, 1));
+}
+
+TEST_F(RendererTest, MissingMaterialsRepeatTheLastOne) {
+  const MaterialId red = Glowing({1, 0, 0});
+  const MaterialId green = Glowing({0, 1, 0});
+  const MaterialId blue = Glowing({0, 0, 1});
+  const RenderCamera camera = LookAt({0, 0, 2}, {0, 0, 0});
+  struct Case {
+    const char* what;
+    std::vector<MaterialId> materials;
+    Rgb left, right;
+  };
+  const Rgb r{246, 0, 0}, g{0, 246, 0};
+  const Case cases[] = {
+      {"one for two parts", {red}, r, r},
+      {"one each", {red, green}, r, g},
+      {"more than parts", {red, green, blue}, r, g},
+  };
+  for (const Case& c : cases) {
+    const Image image = Draw(camera, Dark(), [&] { renderer_->Submit(twoPartQuad_, c.materials, glm::mat4(1.0f)); });
+    const glm::ivec2 left = ToPixel(camera, {-0.25f, 0, 0});
+    const glm::ivec2 right = ToPixel(camera, {0.25f, 0, 0});
+    EXPECT_TRUE(NearColour(PixelAt(image, left.x, left.y), c.left, 3)) << c.what;
+    EXPECT_TRUE(NearColour(PixelAt(image, right.x, right.y), c.right, 3)) << c.what;
+  }
+  const Image plain = Draw(camera, RenderEnvironment{}, [&] { renderer_->Submit(twoPartQuad_, {}, glm::mat4(1.0f)); });
+  const glm::ivec2 left = ToPixel(camera, {-0.25f, 0, 0});
+  const glm::ivec2 right = ToPixel(camera, {0.25f, 0, 0});
+  EXPECT_TRUE(NearColour(PixelAt(plain, left.x, left.y), PixelAt(plain, right.x, right.y), 2)) << "no materials";
+}
+
+TEST_F(RendererTest, MirroredModelsStayVisible) {
+  const MaterialId green = Glowing({0, 1, 0});
+  const RenderCamera camera = LookAt({0, 0, 2}, {0, 0, 0});
+  const Image image = Draw(camera, Dark(), [&] {
+    renderer_->Submit(quad_, {&green, 1}, glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)));
+  });
+  EXPECT_TRUE(NearColour(PixelAt(image, kWidth / 2, kHeight / 2), {0, 246, 0}, 3));
+}
+
+TEST_F(RendererTest, TexturesComeFromSpritesOrFromCode) {
+  RenderEnvironment flat = Dark();
+  flat.ambientSky = flat.ambientGround = glm::vec3(1.0f);  // even light, so the texture shows as it is
+  MaterialDef textured;
+  textured.baseColor = glm::vec4(1.0f);
+  textured.roughness = 1.0f;
+  textured.texture = "halves";  // a sprite: red left half, blue right half
+  const MaterialId halves = renderer_->CreateMaterial(textured);
+  const RenderCamera camera = LookAt({0, 0, 2}, {0, 0, 0});
+  const glm::ivec2 left = ToPixel(camera, {-0.25f, 0, 0});
+  const glm::ivec2 right = ToPixel(camera, {0.25f, 0, 0});
+  const auto draw = [&](MaterialId material) {
+    return Draw(camera, flat, [&] { renderer_->Submit(quad_, {&material, 1}, glm::mat4(1.0f)); });
+  };
+
+  Image image = draw(halves);
+  Rgb l = PixelAt(image, left.x, left.y), r = PixelAt(image, right.x, right.y);
+  EXPECT_GT(l.r, l.b + 150);
+  EXPECT_GT(r.b, r.r + 150);
+
+  Image green;
+  green.width = green.height = 2;
+  green.rgba.assign(16, 0);
+  for (int i = 0; i < 4; ++i) green.rgba[i * 4 + 1] = green.rgba[i * 4 + 3] = 255;
+  ASSERT_TRUE(renderer_->AddTexture("halves", green));
+  image = draw(halves);
+  l = PixelAt(image, left.x, left.y);
+  EXPECT_GT(l.g, l.r + 150) << "a texture made in code replaces the sprite for materials already using it";
+
+  textured.texture = "no such texture";
+  image = draw(renderer_->CreateMaterial(textured));
+  l = PixelAt(image, left.x, left.y);
+  EXPECT_GT(Luminance(l), 200.0f) << "an unknown texture draws the plain colour";
+}
+
+TEST_F(RendererTest, BadInputIsRejectedWithoutHarm) {
+  MeshData broken = MakeQuad(1.0f);
+  broken.indices[0] = 1000;
+  EXPECT_EQ(renderer_->AddMesh(broken), MeshId::None);
+  EXPECT_EQ(renderer_->FindMesh("no mesh of this name"), MeshId::None);
+  EXPECT_EQ(renderer_->FindMesh("no mesh of this name"), MeshId::None);
+
+  const MaterialId unknown = static_cast<MaterialId>(99999);
+  const RenderCamera camera = LookAt({0, 0, 3}, {0, 0, 0});
+  Draw(camera, RenderEnvironment{}, [&] {
+    renderer_->Submit(MeshId::None, {}, glm::mat4(1.0f));
+    renderer_->Submit(static_cast<MeshId>(12345), {}, glm::mat4(1.0f));
+    renderer_->Submit(quad_, {&unknown, 1}, glm::mat4(1.0f));
+    renderer_->Submit(quad_, {}, glm::mat4(0.0f));
+    renderer_->Submit(quad_, {}, glm::mat4(NAN));
+  });
+  EXPECT_EQ(renderer_->Stats().rejected, 2);
+  EXPECT_EQ(renderer_->Stats().submissions, 3);
+
+  RenderEnvironment odd;
+  odd.sunDirection = glm::vec3(0.0f);
+  odd.shadowDistance = -5.0f;
+  odd.fogDensity = -1.0f;
+  odd.sunIntensity = NAN;
+  const Image image = Draw(camera, odd, [&] { renderer_->Submit(quad_, {}, glm::mat4(1.0f)); });
+  EXPECT_GT(Luminance(PixelAt(image, kWidth / 2, kHeight / 2)), 20.0f) << "still lit with the default sun";
+
+  renderer_->BeginFrame(0, 0);  // a minimised window
+  renderer_->Submit(quad_, {}, glm::mat4(1.0f));
+  renderer_->Render(camera, RenderEnvironment{});
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace ds::testing
