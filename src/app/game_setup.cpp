@@ -3,8 +3,10 @@
 #include "game/game_classes.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_components.h"
 
 namespace ds {
 
@@ -12,10 +14,13 @@ void RegisterAllClasses() {
   RegisterUiClasses();
   RegisterRenderClasses();
   RegisterAudioSourceClass();
+  RegisterPhysicsClasses();
+  RegisterVehicleClasses();
   RegisterGameClasses();
 }
 
 void SetUpGame(GameSession& session) {
+  session.world().AddSystem(std::make_unique<PhysicsSystem>(session.world()));
   std::string error;
   ClipLibrary clips = LoadClipLibrary(session.options().contentDir / "sounds", error);
   if (!error.empty()) LogError(error);  // the clips that loaded still play

@@ -153,9 +153,26 @@ void DragSlider(Slider& s, CanvasSize canvas, Vec2 point) {
   const float t = std::clamp((point.x - r.x) / r.w, 0.0f, 1.0f);
   s.SetValueFromPlayer(s.minValue + t * (s.maxValue - s.minValue));
 }
+
+void FollowPointer(PointerTarget& t, CanvasSize canvas, Vec2 point) {
+  t.pointer = point;
+  UiRect r;
+  if (!ComputeRect(t.gameObject(), canvas, r)) return;
+  t.offset = point - r.center();
+  t.extent = {r.w * 0.5f, r.h * 0.5f};
+}
+
 }  // namespace
 
 void UiPointer::Move(World& world, CanvasSize canvas, Vec2 point) {
+  if (PointerTarget* t = static_cast<PointerTarget*>(ComponentTable().Get(heldTarget_))) {
+    if (t->isActiveAndEnabled()) {
+      FollowPointer(*t, canvas, point);
+      return;
+    }
+    t->held = false;  // hidden while held: it lets go
+    heldTarget_ = {};
+  }
   if (Slider* s = static_cast<Slider*>(ComponentTable().Get(draggedSlider_))) {
     if (s->isActiveAndEnabled() && s->interactable) DragSlider(*s, canvas, point);
     return;
@@ -166,6 +183,12 @@ void UiPointer::Move(World& world, CanvasSize canvas, Vec2 point) {
 void UiPointer::Down(World& world, CanvasSize canvas, Vec2 point) {
   GameObject* hit = HitTest(world, canvas, point);
   SetHover(world, hit);
+  if (PointerTarget* t = FindUp<PointerTarget>(hit); t && t->enabled()) {
+    heldTarget_ = t->id();
+    t->held = true;
+    FollowPointer(*t, canvas, point);
+    return;
+  }
   if (Slider* s = FindUp<Slider>(hit); s && s->interactable) {
     draggedSlider_ = s->id();
     DragSlider(*s, canvas, point);
@@ -179,6 +202,8 @@ void UiPointer::Down(World& world, CanvasSize canvas, Vec2 point) {
 
 void UiPointer::Up(World& world, CanvasSize canvas, Vec2 point) {
   draggedSlider_ = {};
+  if (PointerTarget* t = static_cast<PointerTarget*>(ComponentTable().Get(heldTarget_))) t->held = false;
+  heldTarget_ = {};
   Button* pressed = static_cast<Button*>(ComponentTable().Get(pressedButton_));
   pressedButton_ = {};
   if (!pressed) return;
@@ -189,7 +214,7 @@ void UiPointer::Up(World& world, CanvasSize canvas, Vec2 point) {
 
 bool UiPointer::capturing() const {
   return ComponentTable().Get(pressedButton_) || ComponentTable().Get(draggedSlider_) ||
-         ComponentTable().Get(hoveredButton_);
+         ComponentTable().Get(heldTarget_) || ComponentTable().Get(hoveredButton_);
 }
 
 }  // namespace ds

@@ -41,7 +41,8 @@ bool PressButton(World& world, CanvasSize canvas, Button& button, std::string& e
 // Moves `slider` as a player would: fails when hidden or not interactable.
 bool SlideSlider(World& world, Slider& slider, float value, std::string& error);
 
-// Pointer handling for the hosts: hover, press on down, click on release over the same button, slider drag.
+// Pointer handling for the hosts: hover, press on down, click on release over the same button, slider drag, and
+// the held pointer on a PointerTarget (it follows the pointer anywhere until release).
 class UiPointer {
  public:
   void Move(World& world, CanvasSize canvas, Vec2 point);
@@ -55,6 +56,7 @@ class UiPointer {
   SlotId pressedButton_;
   SlotId hoveredButton_;
   SlotId draggedSlider_;
+  SlotId heldTarget_;
 };
 
 }  // namespace ds

@@ -91,9 +91,18 @@ float Slider::normalizedValue() const {
   return span == 0.0f ? 0.0f : std::clamp((value - minValue) / span, 0.0f, 1.0f);
 }
 
+DS_DEFINE_COMPONENT(PointerTarget)
+void PointerTarget::Describe(ClassBuilder<PointerTarget>& c) {
+  c.Field("held", &PointerTarget::held)
+      .Field("pointer", &PointerTarget::pointer)
+      .Field("offset", &PointerTarget::offset)
+      .Field("extent", &PointerTarget::extent);
+}
+
 void RegisterUiClasses() {
   for (const ClassInfo* c : {&Canvas::StaticClass(), &UIRect::StaticClass(), &Image::StaticClass(),
-                             &Text::StaticClass(), &Button::StaticClass(), &Slider::StaticClass()})
+                             &Text::StaticClass(), &Button::StaticClass(), &Slider::StaticClass(),
+                             &PointerTarget::StaticClass()})
     RegisterClass(*c);
 }
 

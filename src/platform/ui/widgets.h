@@ -89,6 +89,17 @@ class Slider : public Component {
   float normalizedValue() const;
 };
 
+// A widget dragged by a held pointer (an on-screen steering wheel, a joystick): the pointer handling keeps these
+// while the pointer that went down on it is held, and the widget's owner reads them every frame.
+class PointerTarget : public Component {
+  DS_COMPONENT(PointerTarget)
+ public:
+  bool held = false;
+  Vec2 pointer{0.0f};  // canvas position of the holding pointer
+  Vec2 offset{0.0f};   // the pointer from the centre of the widget's drawn rectangle, canvas pixels (y down)
+  Vec2 extent{0.0f};   // half the drawn rectangle's size
+};
+
 // Registers the UI classes with the reflection registry.
 void RegisterUiClasses();
 

@@ -14,7 +14,7 @@ namespace ds {
 enum class Drivetrain : uint8_t { Front, Rear, All };
 
 // Wheel order everywhere: front left, front right, rear left, rear right.
-enum WheelIndex : int { kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3, kWheelCount = 4 };
+enum VehicleWheel : int { kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3, kWheelCount = 4 };
 
 struct VehicleDef {
   // Body. The collision box sits above the centre of mass, which keeps the car planted in corners.
@@ -22,7 +22,7 @@ struct VehicleDef {
   glm::vec3 chassisHalfExtents{0.85f, 0.5f, 2.0f};
   glm::vec3 chassisOffset{0.0f, 0.3f, 0.0f};  // box centre relative to the centre of mass
 
-  // Wheels: suspension tops relative to the centre of mass, in WheelIndex order.
+  // Wheels: suspension tops relative to the centre of mass, in VehicleWheel order.
   std::array<glm::vec3, kWheelCount> wheelPositions{
       {{-0.75f, 0.05f, -1.3f}, {0.75f, 0.05f, -1.3f}, {-0.75f, 0.05f, 1.25f}, {0.75f, 0.05f, 1.25f}}};
   float wheelRadius = 0.31f;

@@ -44,7 +44,7 @@ class VehicleModel {
   // -1 reverse, 1.. forward gears.
   int Gear() const { return powertrain_.Gear(); }
   Pose GetPose() const { return world_.GetPose(body_); }
-  // A wheel's drawing pose: hub position, chassis rotation turned by steering and rolling. WheelIndex order.
+  // A wheel's drawing pose: hub position, chassis rotation turned by steering and rolling. VehicleWheel order.
   Pose WheelPose(int wheel) const;
 
   Indicators& GetIndicators() { return indicators_; }

@@ -1,0 +1,59 @@
+#include "platform/vehicle/car_vehicle_def.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace ds {
+namespace {
+
+constexpr float kComAboveAxle = 0.12f;       // metres: low, so the cars stay planted in tight course turns
+constexpr float kMinTopSpeedKmh = 105.0f;
+constexpr float kMaxTopSpeedKmh = 150.0f;
+constexpr float kGravity = 9.81f;
+
+Drivetrain DrivetrainOf(std::string_view name) {
+  if (name == "suv") return Drivetrain::All;
+  if (name == "coupe" || name == "pickup") return Drivetrain::Rear;
+  return Drivetrain::Front;
+}
+
+}  // namespace
+
+float CentreOfMassHeight(const CarModelSpec& spec) { return spec.wheelRadius + kComAboveAxle; }
+
+VehicleDef VehicleDefFromCarSpec(const CarModelSpec& spec) {
+  const VehicleDef base;  // the hatchback the defaults describe
+  const CarModelSpec& hatchback = GetCarSpec("hatchback");
+  VehicleDef def;
+  const float com = CentreOfMassHeight(spec);
+  const float weight = spec.mass / base.mass;
+
+  def.mass = spec.mass;
+  def.chassisHalfExtents = spec.bodySize * 0.5f;
+  def.chassisOffset = spec.colliderCenter - glm::vec3(0.0f, com, 0.0f);
+  def.wheelRadius = spec.wheelRadius;
+  def.wheelWidth = spec.wheelWidth;
+  // Suspension tops sit so that the wheel centres come to rest where the spec puts them.
+  const float sag = kGravity / (4.0f * def.suspensionStiffness);
+  for (int i = 0; i < kWheelCount; ++i) {
+    const glm::vec3 w = spec.wheelPositions[i];
+    def.wheelPositions[i] = {w.x, w.y + def.suspensionRestLength - sag - com, w.z};
+  }
+
+  // The same road speed for an engine speed on every car, so gear changes feel alike.
+  def.finalDrive = base.finalDrive * spec.wheelRadius / base.wheelRadius;
+  const float power = std::clamp(spec.powerKw / hatchback.powerKw, 0.9f, 1.5f);
+  for (glm::vec2& point : def.torqueCurve) point.y *= weight * power;
+  def.topSpeedKmh = std::clamp(spec.topSpeedKmh, kMinTopSpeedKmh, kMaxTopSpeedKmh);
+  def.drivetrain = DrivetrainOf(spec.name);
+
+  def.brakeForce = base.brakeForce * weight;
+  def.handbrakeForce = base.handbrakeForce * weight;
+  def.antiRollStiffness = base.antiRollStiffness * weight;
+  const float frontalArea = spec.bodySize.x * spec.bodySize.y;
+  def.dragCoefficient = base.dragCoefficient * frontalArea / (hatchback.bodySize.x * hatchback.bodySize.y);
+  return def;
+}
+
+}  // namespace ds

@@ -1,0 +1,111 @@
+// DrivingCamera: the chase, bonnet and parking views of the course camera.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/mesh/car_spec.h"
+#include "platform/physics/physics_world.h"
+#include "platform/vehicle/vehicle_components.h"
+
+namespace ds {
+namespace {
+
+constexpr float kLookAhead = 2.5f;       // metres ahead of the car the chase view looks at
+constexpr float kLookHeight = 1.0f;      // ... and above its origin
+constexpr float kCameraRadius = 0.3f;    // the sphere cast that keeps the chase camera out of walls
+constexpr float kWallGap = 0.05f;        // metres kept from what the cast hit
+constexpr float kBonnetPitch = -4.0f;    // degrees: the driver looks slightly down the road
+constexpr float kParkingBack = 0.35f;    // of the height, the parking view sits behind the car to see its nose
+
+Vec3 Flat(Vec3 v) {
+  v.y = 0.0f;
+  const float length = glm::length(v);
+  return length > 1.0e-4f ? v / length : Vec3(0, 0, -1);
+}
+
+}  // namespace
+
+std::function<bool(World&)> DrivingCamera::resetToFirstView;
+
+DS_DEFINE_COMPONENT(DrivingCamera)
+void DrivingCamera::Describe(ClassBuilder<DrivingCamera>& c) {
+  c.Field("viewCounter", &DrivingCamera::viewCounter)
+      .Field("chaseDistance", &DrivingCamera::chaseDistance)
+      .Field("chaseHeight", &DrivingCamera::chaseHeight)
+      .Field("followSharpness", &DrivingCamera::followSharpness)
+      .Field("topHeight", &DrivingCamera::topHeight)
+      .Method("ChangeView", &DrivingCamera::ChangeView);
+}
+
+void DrivingCamera::ChangeView() {
+  snap_ = true;
+  if (resetToFirstView && resetToFirstView(world())) {
+    viewCounter = 0;
+    return;
+  }
+  viewCounter = (std::clamp(viewCounter, 0, kViewCount - 1) + 1) % kViewCount;
+}
+
+void DrivingCamera::Update() {
+  if (world().input().GetKeyDown(Key::C)) ChangeView();
+}
+
+void DrivingCamera::LateUpdate() {
+  if (viewCounter < 0 || viewCounter >= kViewCount) viewCounter = 0;
+  const VehicleController* car = VehicleController::ActivePlayer(world());
+  if (!car) return;
+  Follow(*car, world().time().deltaTime);
+}
+
+void DrivingCamera::Follow(const VehicleController& car, float dt) {
+  // The car as it will be drawn: between its last two physics steps.
+  const PhysicsSystem* physics = world().GetSystem<PhysicsSystem>();
+  Vec3 carPosition = car.transform().position();
+  Quat carRotation = car.transform().rotation();
+  if (Mat4 m; physics && physics->InterpolatedMatrix(car.gameObject(), physics->interpolationAlpha(), m)) {
+    carPosition = Vec3(m[3]);
+    carRotation = glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])),
+                                           glm::normalize(Vec3(m[2]))));
+  }
+  const Vec3 forward = Flat(carRotation * Vec3(0, 0, -1));
+  const Vec3 up(0, 1, 0);
+
+  if (viewCounter == 1) {
+    const Vec3 eye = HasCarModel(car.model) ? GetCarSpec(car.model).driverEye : Vec3(-0.37f, 1.25f, 0.25f);
+    transform().SetPositionAndRotation(carPosition + carRotation * eye,
+                                       carRotation * glm::angleAxis(glm::radians(kBonnetPitch), Vec3(1, 0, 0)));
+    snap_ = true;  // coming back to the chase view starts from behind the car, not from inside it
+    return;
+  }
+  if (viewCounter == 2) {
+    const Vec3 eye = carPosition + up * topHeight - forward * (topHeight * kParkingBack);
+    transform().SetPositionAndRotation(eye, glm::quatLookAt(glm::normalize(carPosition - eye), forward));
+    snap_ = true;
+    return;
+  }
+
+  const Vec3 wanted = carPosition - forward * chaseDistance + up * chaseHeight;
+  if (snap_ || !std::isfinite(dt)) {
+    smoothedPosition_ = wanted;
+    snap_ = false;
+  } else {
+    smoothedPosition_ += (wanted - smoothedPosition_) * (1.0f - std::exp(-std::max(0.0f, followSharpness) * dt));
+  }
+  const Vec3 target = carPosition + up * kLookHeight + forward * kLookAhead;
+  Vec3 eye = smoothedPosition_;
+  if (physics) {
+    // Pull the camera in front of walls between it and the car.
+    const Vec3 pivot = carPosition + up * kLookHeight;
+    QueryFilter filter;
+    filter.mask = CollisionLayer::Solid & ~(CollisionLayer::Walker | CollisionLayer::Vehicle);
+    const QueryHit hit = physics->physics().CastSphere(pivot, eye, kCameraRadius, filter);
+    if (hit.hit) {
+      const float along = glm::length(eye - pivot) * hit.fraction;
+      eye = pivot + glm::normalize(eye - pivot) * std::max(0.0f, along - kWallGap);
+    }
+  }
+  const Vec3 look = target - eye;
+  if (glm::length(look) > 1.0e-4f) transform().SetPositionAndRotation(eye, glm::quatLookAt(glm::normalize(look), up));
+}
+
+}  // namespace ds

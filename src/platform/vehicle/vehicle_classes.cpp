@@ -1,0 +1,11 @@
+#include "platform/vehicle/vehicle_components.h"
+
+namespace ds {
+
+void RegisterVehicleClasses() {
+  for (const ClassInfo* c : {&VehicleController::StaticClass(), &MobileControls::StaticClass(),
+                             &DrivingCamera::StaticClass(), &CharacterMover::StaticClass()})
+    RegisterClass(*c);
+}
+
+}  // namespace ds
