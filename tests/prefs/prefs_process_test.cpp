@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -229,7 +230,12 @@ TEST(Kill, EveryReportedWriteSurvivesSigkill) {
       WriteUntilKilled(file, first, fds[1]);
     }
     close(fds[1]);
-    // Mostly while writing; sometimes before the child got its store open.
+    // Mostly while writing (after its first report, however loaded the machine is); sometimes before the child
+    // got its store open.
+    if (random() % 8 != 0) {
+      pollfd ready{fds[0], POLLIN, 0};
+      poll(&ready, 1, 10'000);
+    }
     usleep(std::uniform_int_distribution<useconds_t>(0, 20'000)(random));
     kill(pid, SIGKILL);
     int status = 0;
