@@ -10,7 +10,7 @@ deps:
 run: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target drivingschool
-	./build/release/src/drivingschool
+	./build/release/src/app/drivingschool
 
 test: deps
 	cmake --preset debug >/dev/null
@@ -21,6 +21,12 @@ bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	./scripts/run-benchmarks build/release
+
+# Every screen of the game as a PNG in build/shots/ (under a private Xvfb when there is no display).
+shots: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target drivingschool
+	./scripts/make-shots build/release/src/app/drivingschool build/shots
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

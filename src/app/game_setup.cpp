@@ -1,6 +1,8 @@
 #include "app/game_setup.h"
 
+#include "game/course/game_manager.h"
 #include "game/game_classes.h"
+#include "platform/ads/ads_install.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_components.h"
@@ -21,10 +23,12 @@ void RegisterAllClasses() {
 
 void SetUpGame(GameSession& session) {
   session.world().AddSystem(std::make_unique<PhysicsSystem>(session.world()));
+  DrivingCamera::resetToFirstView = CameraResetRequested;
   std::string error;
   ClipLibrary clips = LoadClipLibrary(session.options().contentDir / "sounds", error);
   if (!error.empty()) LogError(error);  // the clips that loaded still play
   session.world().AddSystem(std::make_unique<AudioSystem>(session.world(), std::move(clips)));
+  InstallAds(session);
 }
 
 std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& options) {

@@ -1,6 +1,7 @@
 #include "gl_fixture.h"
 
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -10,8 +11,8 @@
 namespace ds::testing {
 namespace {
 
-Image Filled(int width, int height, Rgb colour) {
-  Image image;
+Bitmap Filled(int width, int height, Rgb colour) {
+  Bitmap image;
   image.width = width;
   image.height = height;
   image.rgba.resize(static_cast<size_t>(width) * height * 4);
@@ -31,7 +32,7 @@ void WriteSprites(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   std::string error;
   // "frame": a 6-pixel red border around a green centre, for 9-slicing.
-  Image frame = Filled(32, 32, {0, 255, 0});
+  Bitmap frame = Filled(32, 32, {0, 255, 0});
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       if (x < 6 || y < 6 || x >= 26 || y >= 26) {
@@ -42,7 +43,7 @@ void WriteSprites(const std::filesystem::path& folder) {
     }
   }
   // "halves": red left half, blue right half, twice as wide as tall.
-  Image halves = Filled(32, 16, {255, 0, 0});
+  Bitmap halves = Filled(32, 16, {255, 0, 0});
   for (int y = 0; y < 16; ++y) {
     for (int x = 16; x < 32; ++x) {
       uint8_t* p = halves.PixelAt(x, y);
@@ -77,8 +78,10 @@ std::unique_ptr<Window> GlFixture::window_;
 std::unique_ptr<Renderer> GlFixture::renderer_;
 std::unique_ptr<UiRenderer> GlFixture::ui_;
 
+// One directory per process: ctest runs each test case in its own process, in parallel, and a shared directory
+// would be rewritten under a reader's feet.
 std::filesystem::path GlFixture::ContentDir() {
-  return std::filesystem::path(DS_TEST_BINARY_DIR) / "gfx_test_content";
+  return std::filesystem::path(DS_TEST_BINARY_DIR) / ("gfx_test_content-" + std::to_string(::getpid()));
 }
 
 void GlFixture::SetUpTestSuite() {
@@ -101,6 +104,8 @@ void GlFixture::TearDownTestSuite() {
   ui_.reset();
   renderer_.reset();
   window_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(ContentDir(), ec);
 }
 
 void GlFixture::SetUp() {
@@ -110,12 +115,12 @@ void GlFixture::SetUp() {
   ASSERT_EQ(window_->DrawableSize(), glm::ivec2(kWidth, kHeight));
 }
 
-Image GlFixture::Capture() {
+Bitmap GlFixture::Capture() {
   glFinish();
   return ReadFramebuffer(kWidth, kHeight);
 }
 
-Rgb PixelAt(const Image& image, int x, int y) {
+Rgb PixelAt(const Bitmap& image, int x, int y) {
   const uint8_t* p = image.PixelAt(x, y);
   return {p[0], p[1], p[2]};
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gfx/image.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/ui_renderer.h"
 #include "platform/gfx/window.h"
@@ -26,7 +26,7 @@ class GlFixture : public ::testing::Test {
   // The folder with the test sprites (sprites/sprites.json and its pictures).
   static std::filesystem::path ContentDir();
   // The frame drawn so far, top row first.
-  static Image Capture();
+  static Bitmap Capture();
 
   static std::string skipReason_;
   static std::string openError_;
@@ -39,7 +39,7 @@ class GlFixture : public ::testing::Test {
 struct Rgb {
   int r, g, b;
 };
-Rgb PixelAt(const Image& image, int x, int y);
+Rgb PixelAt(const Bitmap& image, int x, int y);
 float Luminance(Rgb c);
 // True when every channel is within `tolerance` of `expected`.
 ::testing::AssertionResult NearColour(Rgb actual, Rgb expected, int tolerance);

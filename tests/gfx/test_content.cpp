@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/gfx/gpu_mesh.h"
-#include "platform/gfx/image.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/material.h"
 #include "platform/gfx/sprite_manifest.h"
 #include "test_meshes.h"
@@ -56,8 +56,8 @@ TEST(SpriteManifest, RejectsWholeFilesThatAreNotAList) {
   EXPECT_NE(missing.errors[0].find("/nonexistent/sprites.json"), std::string::npos);
 }
 
-TEST(Image, TransparentPixelsTakeTheColourOfTheirVisibleNeighbours) {
-  Image image;
+TEST(Bitmap, TransparentPixelsTakeTheColourOfTheirVisibleNeighbours) {
+  Bitmap image;
   image.width = 4;
   image.height = 1;
   // Opaque red, then three transparent pixels whose colour is stale white.
@@ -70,15 +70,15 @@ TEST(Image, TransparentPixelsTakeTheColourOfTheirVisibleNeighbours) {
   EXPECT_EQ(image.PixelAt(0, 0)[3], 255);
 }
 
-TEST(Image, SavesAndLoadsPngAndReportsBadFiles) {
-  Image image;
+TEST(Bitmap, SavesAndLoadsPngAndReportsBadFiles) {
+  Bitmap image;
   image.width = 3;
   image.height = 2;
   for (int i = 0; i < 24; ++i) image.rgba.push_back(static_cast<uint8_t>(i * 10));
   const std::filesystem::path file = std::filesystem::path(DS_TEST_BINARY_DIR) / "gfx_image_round_trip.png";
   std::string error;
   ASSERT_TRUE(SavePng(file, image, error)) << error;
-  Image loaded;
+  Bitmap loaded;
   ASSERT_TRUE(LoadPng(file, loaded, error)) << error;
   EXPECT_EQ(loaded.width, 3);
   EXPECT_EQ(loaded.rgba, image.rgba);
@@ -87,7 +87,7 @@ TEST(Image, SavesAndLoadsPngAndReportsBadFiles) {
   EXPECT_FALSE(LoadPng(file, loaded, error));
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   EXPECT_FALSE(SavePng("/nonexistent/folder/x.png", image, error));
-  EXPECT_FALSE(SavePng(file, Image{}, error));
+  EXPECT_FALSE(SavePng(file, Bitmap{}, error));
 }
 
 TEST(Material, OutOfRangeValuesAreCorrectedAndNamed) {

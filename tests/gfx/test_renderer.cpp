@@ -38,7 +38,7 @@ class RendererTest : public GlFixture {
     return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth), static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight)};
   }
 
-  static Image Draw(const RenderCamera& camera, const RenderEnvironment& environment,
+  static Bitmap Draw(const RenderCamera& camera, const RenderEnvironment& environment,
                     const std::function<void()>& submit) {
     renderer_->BeginFrame(kWidth, kHeight);
     submit();
@@ -86,7 +86,7 @@ TEST_F(RendererTest, SunSideIsBrighterAndTheBoxShadowsTheGround) {
   };
 
   const RenderCamera side = LookAt({6, 2.5f, 6}, {0, 1, 0});
-  const Image sideView = Draw(side, environment, scene);
+  const Bitmap sideView = Draw(side, environment, scene);
   const glm::ivec2 sunFace = ToPixel(side, {1, 1, 0});
   const glm::ivec2 shadeFace = ToPixel(side, {0, 1, 1});
   EXPECT_GT(Luminance(PixelAt(sideView, sunFace.x, sunFace.y)),
@@ -98,7 +98,7 @@ TEST_F(RendererTest, SunSideIsBrighterAndTheBoxShadowsTheGround) {
   EXPECT_GT(colours.size(), 20u) << "the frame should not be uniform";
 
   const RenderCamera above = LookAt({0, 14, 8}, {0, 0, 0});
-  const Image aboveView = Draw(above, environment, scene);
+  const Bitmap aboveView = Draw(above, environment, scene);
   const glm::ivec2 shaded = ToPixel(above, {-3, 0, 0});
   const glm::ivec2 lit = ToPixel(above, {3, 0, 0});
   EXPECT_LT(Luminance(PixelAt(aboveView, shaded.x, shaded.y)), 0.75f * Luminance(PixelAt(aboveView, lit.x, lit.y)));
@@ -119,7 +119,7 @@ TEST_F(RendererTest, FogHidesDistantGroundUnderTheSky) {
   grass.baseColor = glm::vec4(0.2f, 0.6f, 0.2f, 1.0f);
   const MaterialId green = renderer_->CreateMaterial(grass);
   const RenderCamera camera = LookAt({0, 1.7f, 0}, {0, 1.7f, -10});
-  const Image image = Draw(camera, environment, [&] { renderer_->Submit(quad_, {&green, 1}, Ground(4000.0f)); });
+  const Bitmap image = Draw(camera, environment, [&] { renderer_->Submit(quad_, {&green, 1}, Ground(4000.0f)); });
 
   EXPECT_TRUE(NearColour(PixelAt(image, kWidth / 2, kHeight / 2 + 4), {230, 128, 51}, 6)) << "ground 100 m away";
   const Rgb near = PixelAt(image, kWidth / 2, kHeight - 3);
@@ -172,11 +172,11 @@ TEST_F(RendererTest, TransparentSurfacesBlendBackToFrontWhateverTheSubmitOrder) 
   const RenderCamera camera = LookAt({0, 0, 0}, {0, 0, -1});
   const glm::mat4 nearQuad = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -5}), glm::vec3(4.0f));
   const glm::mat4 farQuad = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -10}), glm::vec3(8.0f));
-  const Image nearFirst = Draw(camera, Dark(), [&] {
+  const Bitmap nearFirst = Draw(camera, Dark(), [&] {
     renderer_->Submit(quad_, {&red, 1}, nearQuad);
     renderer_->Submit(quad_, {&blue, 1}, farQuad);
   });
-  const Image farFirst = Draw(camera, Dark(), [&] {
+  const Bitmap farFirst = Draw(camera, Dark(), [&] {
     renderer_->Submit(quad_, {&blue, 1}, farQuad);
     renderer_->Submit(quad_, {&red, 1}, nearQuad);
   });
@@ -203,13 +203,13 @@ TEST_F(RendererTest, MissingMaterialsRepeatTheLastOne) {
       {"more than parts", {red, green, blue}, r, g},
   };
   for (const Case& c : cases) {
-    const Image image = Draw(camera, Dark(), [&] { renderer_->Submit(twoPartQuad_, c.materials, glm::mat4(1.0f)); });
+    const Bitmap image = Draw(camera, Dark(), [&] { renderer_->Submit(twoPartQuad_, c.materials, glm::mat4(1.0f)); });
     const glm::ivec2 left = ToPixel(camera, {-0.25f, 0, 0});
     const glm::ivec2 right = ToPixel(camera, {0.25f, 0, 0});
     EXPECT_TRUE(NearColour(PixelAt(image, left.x, left.y), c.left, 3)) << c.what;
     EXPECT_TRUE(NearColour(PixelAt(image, right.x, right.y), c.right, 3)) << c.what;
   }
-  const Image plain = Draw(camera, RenderEnvironment{}, [&] { renderer_->Submit(twoPartQuad_, {}, glm::mat4(1.0f)); });
+  const Bitmap plain = Draw(camera, RenderEnvironment{}, [&] { renderer_->Submit(twoPartQuad_, {}, glm::mat4(1.0f)); });
   const glm::ivec2 left = ToPixel(camera, {-0.25f, 0, 0});
   const glm::ivec2 right = ToPixel(camera, {0.25f, 0, 0});
   EXPECT_TRUE(NearColour(PixelAt(plain, left.x, left.y), PixelAt(plain, right.x, right.y), 2)) << "no materials";
@@ -218,7 +218,7 @@ TEST_F(RendererTest, MissingMaterialsRepeatTheLastOne) {
 TEST_F(RendererTest, MirroredModelsStayVisible) {
   const MaterialId green = Glowing({0, 1, 0});
   const RenderCamera camera = LookAt({0, 0, 2}, {0, 0, 0});
-  const Image image = Draw(camera, Dark(), [&] {
+  const Bitmap image = Draw(camera, Dark(), [&] {
     renderer_->Submit(quad_, {&green, 1}, glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)));
   });
   EXPECT_TRUE(NearColour(PixelAt(image, kWidth / 2, kHeight / 2), {0, 246, 0}, 3));
@@ -239,12 +239,12 @@ TEST_F(RendererTest, TexturesComeFromSpritesOrFromCode) {
     return Draw(camera, flat, [&] { renderer_->Submit(quad_, {&material, 1}, glm::mat4(1.0f)); });
   };
 
-  Image image = draw(halves);
+  Bitmap image = draw(halves);
   Rgb l = PixelAt(image, left.x, left.y), r = PixelAt(image, right.x, right.y);
   EXPECT_GT(l.r, l.b + 150);
   EXPECT_GT(r.b, r.r + 150);
 
-  Image green;
+  Bitmap green;
   green.width = green.height = 2;
   green.rgba.assign(16, 0);
   for (int i = 0; i < 4; ++i) green.rgba[i * 4 + 1] = green.rgba[i * 4 + 3] = 255;
@@ -283,7 +283,7 @@ TEST_F(RendererTest, BadInputIsRejectedWithoutHarm) {
   odd.shadowDistance = -5.0f;
   odd.fogDensity = -1.0f;
   odd.sunIntensity = NAN;
-  const Image image = Draw(camera, odd, [&] { renderer_->Submit(quad_, {}, glm::mat4(1.0f)); });
+  const Bitmap image = Draw(camera, odd, [&] { renderer_->Submit(quad_, {}, glm::mat4(1.0f)); });
   EXPECT_GT(Luminance(PixelAt(image, kWidth / 2, kHeight / 2)), 20.0f) << "still lit with the default sun";
 
   renderer_->BeginFrame(0, 0);  // a minimised window

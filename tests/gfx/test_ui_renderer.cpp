@@ -12,7 +12,7 @@ namespace {
 class UiRendererTest : public GlFixture {
  protected:
   // Clears to `background`, then draws the commands of `draw` at one window unit per pixel (or `scale` pixels).
-  static Image Draw(const std::function<void()>& draw, Rgb background = {0, 0, 0}, float scale = 1.0f) {
+  static Bitmap Draw(const std::function<void()>& draw, Rgb background = {0, 0, 0}, float scale = 1.0f) {
     glViewport(0, 0, kWidth, kHeight);
     glClearColor(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -23,7 +23,7 @@ class UiRendererTest : public GlFixture {
   }
 
   // The box around pixels brighter than `threshold`: {minX, minY, maxX, maxY}, or all -1 when there are none.
-  static glm::ivec4 InkBox(const Image& image, float threshold = 128.0f) {
+  static glm::ivec4 InkBox(const Bitmap& image, float threshold = 128.0f) {
     glm::ivec4 box(INT32_MAX, INT32_MAX, -1, -1);
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
@@ -36,7 +36,7 @@ class UiRendererTest : public GlFixture {
 };
 
 TEST_F(UiRendererTest, RectanglesShowTheirExactColour) {
-  const Image image = Draw([] {
+  const Bitmap image = Draw([] {
     ui_->DrawRect({40, 40, 100, 60}, {0.2f, 0.6f, 0.9f, 1.0f});
     ui_->DrawRect({200, 40, 100, 100}, {1, 1, 1, 1}, 30.0f);
     ui_->DrawRect({350, 40, 100, 60}, {1, 0, 0, 0.5f});
@@ -57,7 +57,7 @@ TEST_F(UiRendererTest, SpritesStretchSliceTintAndCrop) {
   EXPECT_EQ(ui_->SpriteSize(halves), glm::vec2(32, 16));
   EXPECT_EQ(ui_->FindSprite("nothing by this name"), SpriteId::None);
 
-  const Image image = Draw([&] {
+  const Bitmap image = Draw([&] {
     ui_->DrawImage({10, 10, 200, 100}, frame, {.nineSlice = true});
     ui_->DrawImage({10, 150, 200, 100}, frame);
     ui_->DrawImage({250, 10, 60, 60}, white, {.tint = {0, 0, 1, 1}});
@@ -82,7 +82,7 @@ TEST_F(UiRendererTest, TextIsPlacedByItsAlignmentInsideTheRectangle) {
   };
   for (const Case c : {Case{TextAlignX::Left, TextAlignY::Top}, Case{TextAlignX::Centre, TextAlignY::Middle},
                        Case{TextAlignX::Right, TextAlignY::Bottom}, Case{TextAlignX::Centre, TextAlignY::Top}}) {
-    const Image image = Draw([&] {
+    const Bitmap image = Draw([&] {
       ui_->DrawText(rect, "Hello", {.size = 40.0f, .color = {1, 1, 1, 1}, .alignX = c.x, .alignY = c.y});
     });
     const glm::ivec4 ink = InkBox(image);
@@ -124,7 +124,7 @@ TEST_F(UiRendererTest, MeasuringFollowsSizeFaceAndWrapping) {
       << "a word wider than the wrap width breaks rather than hanging out";
   EXPECT_EQ(ui_->MeasureText("x", NAN, false), glm::vec2(0.0f));
 
-  const Image image = Draw([&] {
+  const Bitmap image = Draw([&] {
     ui_->DrawText({20, 20, 200, 250}, sentence, {.size = 20.0f, .color = {1, 1, 1, 1}, .wrap = true});
   });
   const glm::ivec4 ink = InkBox(image);
@@ -139,7 +139,7 @@ TEST_F(UiRendererTest, OutlinedTextIsReadableOverAnyBackground) {
                     {.size = 48.0f, .bold = true, .color = {1, 1, 1, 1}, .effect = effect});
     }, {128, 128, 128});
   };
-  const auto darkPixels = [](const Image& image) {
+  const auto darkPixels = [](const Bitmap& image) {
     int count = 0;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) count += Luminance(PixelAt(image, x, y)) < 60.0f;
@@ -152,7 +152,7 @@ TEST_F(UiRendererTest, OutlinedTextIsReadableOverAnyBackground) {
 }
 
 TEST_F(UiRendererTest, ClipRectanglesNestAndPopUnevenlyWithoutHarm) {
-  const Image image = Draw([] {
+  const Bitmap image = Draw([] {
     ui_->PushClipRect({0, 0, 200, 200});
     ui_->PushClipRect({100, 0, 300, 100});  // intersects with the outer one: 100..200 × 0..100
     ui_->DrawRect({0, 0, 480, 270}, {1, 1, 1, 1});
@@ -170,9 +170,9 @@ TEST_F(UiRendererTest, ClipRectanglesNestAndPopUnevenlyWithoutHarm) {
 
 TEST_F(UiRendererTest, WindowCoordinatesScaleToHighDensityPixels) {
   // Window coordinates at half the pixel count, as on a 2× screen: a 50-unit square covers 100 pixels.
-  const Image image = Draw([] { ui_->DrawRect({10, 10, 50, 50}, {1, 1, 1, 1}); }, {0, 0, 0}, 2.0f);
+  const Bitmap image = Draw([] { ui_->DrawRect({10, 10, 50, 50}, {1, 1, 1, 1}); }, {0, 0, 0}, 2.0f);
   EXPECT_EQ(InkBox(image), glm::ivec4(20, 20, 119, 119));
-  const Image text = Draw([] { ui_->DrawText({0, 0, 240, 135}, "Hi", {.size = 30.0f}); }, {0, 0, 0}, 2.0f);
+  const Bitmap text = Draw([] { ui_->DrawText({0, 0, 240, 135}, "Hi", {.size = 30.0f}); }, {0, 0, 0}, 2.0f);
   const glm::ivec4 ink = InkBox(text);
   EXPECT_GT(ink.w - ink.y, 30) << "capitals of 30-unit text are about 37 pixels tall on a 2× screen (19 on 1×)";
 }
@@ -196,7 +196,7 @@ TEST_F(UiRendererTest, BadCommandsDrawNothing) {
   // A frame begun and never rendered is dropped by the next one.
   ui_->BeginFrame(glm::vec2(kWidth, kHeight), glm::vec2(kWidth, kHeight));
   ui_->DrawRect({300, 150, 50, 50}, {1, 1, 1, 1});
-  const Image image = Draw([] {
+  const Bitmap image = Draw([] {
     ui_->DrawRect({200, 150, 50, 50}, {NAN, 1, 1, 1});
     ui_->DrawRect({NAN, 0, 100, 100}, {1, 1, 1, 1});
     ui_->DrawRect({0, 0, -100, 100}, {1, 1, 1, 1});

@@ -49,7 +49,7 @@ TEST(Window, OpenGlEsContextRunsTheSameShaders) {
   renderer->BeginFrame(160, 90);
   renderer->Submit(box, {}, glm::mat4(1.0f));
   renderer->Render(camera, RenderEnvironment{});
-  const Image image = ReadFramebuffer(160, 90);
+  const Bitmap image = ReadFramebuffer(160, 90);
   EXPECT_GT(std::abs(Luminance(PixelAt(image, 80, 45)) - Luminance(PixelAt(image, 2, 2))), 10.0f)
       << "the box stands out from the sky";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -89,7 +89,7 @@ TEST_F(WindowTest, ScreenshotsAreTheFrameTopRowFirst) {
   const std::filesystem::path file = std::filesystem::path(DS_TEST_BINARY_DIR) / "gfx_screenshot_test.png";
   std::string error;
   ASSERT_TRUE(SaveScreenshot(file, kWidth, kHeight, error)) << error;
-  Image saved;
+  Bitmap saved;
   ASSERT_TRUE(LoadPng(file, saved, error)) << error;
   EXPECT_EQ(saved.width, kWidth);
   EXPECT_EQ(saved.height, kHeight);

@@ -1,8 +1,25 @@
+#include "game/course/character_control.h"
+#include "game/course/course_generators.h"
+#include "game/course/course_keys.h"
+#include "game/course/fail_reason.h"
+#include "game/course/game_manager.h"
+#include "game/course/speed_readout.h"
+#include "game/course/track_triggers.h"
 #include "game/game_classes.h"
-#include "platform/core/reflection.h"
 
 namespace ds {
 
-void RegisterCourseClasses() {}
+void RegisterCourseClasses() {
+  RegisterClass(GameManager::StaticClass());
+  RegisterClass(FinishGame::StaticClass());
+  RegisterClass(HurdlesDetection::StaticClass());
+  RegisterClass(CheckPointManager::StaticClass());
+  RegisterClass(CheckPoints::StaticClass());
+  RegisterClass(CharacterControl::StaticClass());
+  RegisterClass(CourseKeys::StaticClass());
+  RegisterClass(SpeedReadout::StaticClass());
+  RegisterClass(FailReason::StaticClass());
+  RegisterCourseGenerators();
+}
 
 }  // namespace ds

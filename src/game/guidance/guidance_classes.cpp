@@ -1,8 +1,9 @@
 #include "game/game_classes.h"
+#include "game/guidance/instructions_handle.h"
 #include "platform/core/reflection.h"
 
 namespace ds {
 
-void RegisterGuidanceClasses() {}
+void RegisterGuidanceClasses() { RegisterClass(InstructionsHandle::StaticClass()); }
 
 }  // namespace ds

@@ -1,8 +1,14 @@
 #include "game/game_classes.h"
+#include "game/menu/menu_manager.h"
+#include "game/menu/quiz_menu.h"
+#include "game/menu/rotator.h"
 #include "platform/core/reflection.h"
 
 namespace ds {
 
-void RegisterMenuClasses() {}
+void RegisterMenuClasses() {
+  for (const ClassInfo* c : {&MenuManager::StaticClass(), &QuizMenu::StaticClass(), &Rotator::StaticClass()})
+    RegisterClass(*c);
+}
 
 }  // namespace ds

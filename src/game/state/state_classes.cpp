@@ -1,8 +1,8 @@
 #include "game/game_classes.h"
-#include "platform/core/reflection.h"
+#include "game/state/splash_loader.h"
 
 namespace ds {
 
-void RegisterStateClasses() {}
+void RegisterStateClasses() { RegisterClass(SplashLoader::StaticClass()); }
 
 }  // namespace ds

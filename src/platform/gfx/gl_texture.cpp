@@ -4,7 +4,7 @@
 
 namespace ds {
 
-GlTexture CreateSurfaceTexture(const Image& image) {
+GlTexture CreateSurfaceTexture(const Bitmap& image) {
   GlTexture texture = GlTexture::Create();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture.Id());

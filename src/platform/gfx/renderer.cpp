@@ -226,7 +226,7 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentD
   state->instanceBuffer = GlBuffer::Create();
   state->meshes.resize(1);
 
-  Image white;
+  Bitmap white;
   white.width = white.height = 1;
   white.rgba = {255, 255, 255, 255};
   state->textures.push_back(CreateSurfaceTexture(white));
@@ -270,7 +270,7 @@ MeshId Renderer::AddMesh(const MeshData& mesh) {
   return static_cast<MeshId>(s.meshes.size() - 1);
 }
 
-bool Renderer::AddTexture(std::string_view name, const Image& image) {
+bool Renderer::AddTexture(std::string_view name, const Bitmap& image) {
   State& s = *state_;
   if (name.empty() || image.IsEmpty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
     LogError("renderer: texture \"" + std::string(name) + "\" has no name or no pixels");
@@ -297,7 +297,7 @@ uint32_t Renderer::State::ResolveTexture(const std::string& name, const std::str
   uint32_t slot = 0;
   const auto sprite = std::find_if(sprites.sprites.begin(), sprites.sprites.end(),
                                    [&](const SpriteDef& def) { return def.name == name; });
-  Image image;
+  Bitmap image;
   std::string error;
   if (sprite == sprites.sprites.end()) {
     LogError(materialLabel + ": no texture or sprite named \"" + name + "\"; drawn without texture");

@@ -14,7 +14,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/gfx/image.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/material.h"
 #include "platform/mesh/mesh_data.h"
 
@@ -75,7 +75,7 @@ class Renderer {
   // Uploads generated geometry. None (and one error line saying what is wrong) for bad data.
   MeshId AddMesh(const MeshData& mesh);
   // Makes (or replaces) the texture `name`, for materials that name it; wins over a sprite of the same name.
-  bool AddTexture(std::string_view name, const Image& image);
+  bool AddTexture(std::string_view name, const Bitmap& image);
   // A material from its definition; out-of-range values are corrected with an error line each, and an unknown
   // texture name draws untextured with an error line.
   MaterialId CreateMaterial(const MaterialDef& material);

@@ -7,8 +7,8 @@
 
 namespace ds {
 
-Image ReadFramebuffer(int width, int height) {
-  Image image;
+Bitmap ReadFramebuffer(int width, int height) {
+  Bitmap image;
   if (width <= 0 || height <= 0) return image;
   image.width = width;
   image.height = height;
@@ -31,7 +31,7 @@ Image ReadFramebuffer(int width, int height) {
 }
 
 bool SaveScreenshot(const std::filesystem::path& file, int width, int height, std::string& error) {
-  const Image image = ReadFramebuffer(width, height);
+  const Bitmap image = ReadFramebuffer(width, height);
   if (image.IsEmpty()) {
     error = file.string() + ": nothing to capture (the framebuffer is " + std::to_string(width) + " x " +
             std::to_string(height) + ")";

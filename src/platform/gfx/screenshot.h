@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gfx/image.h"
+#include "platform/gfx/bitmap.h"
 
 namespace ds {
 
 // The current framebuffer's colour, `width` × `height` pixels from the bottom-left, as an opaque image whose first
 // row is the top of the screen. Call after drawing and before SwapBuffers.
-Image ReadFramebuffer(int width, int height);
+Bitmap ReadFramebuffer(int width, int height);
 
 // ReadFramebuffer, then SavePng. On failure returns false and says why in `error`.
 bool SaveScreenshot(const std::filesystem::path& file, int width, int height, std::string& error);

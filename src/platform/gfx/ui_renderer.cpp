@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/common.hpp>
@@ -50,6 +51,14 @@ struct UiRenderer::State {
   ImDrawList* drawList = nullptr;  // null outside BeginFrame .. Render
   float pixelScale = 1.0f;         // pixels per window coordinate
   int clipDepth = 0;
+  struct Rotation {
+    int firstVertex;
+    glm::vec2 centre;
+    float radians;
+  };
+  static constexpr int kMaxRotations = 16;  // deeper pushes are counted, so pops stay balanced, but not applied
+  std::array<Rotation, kMaxRotations> rotations{};
+  int rotationDepth = 0;
   std::vector<TextLine> lines;     // reused by every DrawText and MeasureText
 
   ~State() {
@@ -146,6 +155,7 @@ void UiRenderer::BeginFrame(glm::vec2 windowSize, glm::vec2 drawableSize) {
   ImGui::NewFrame();
   s.drawList = ImGui::GetBackgroundDrawList();
   s.clipDepth = 0;
+  s.rotationDepth = 0;
 }
 
 void UiRenderer::DrawRect(const ScreenRect& rect, glm::vec4 color, float cornerRadius) {
@@ -273,11 +283,38 @@ void UiRenderer::PopClipRect() {
   --s.clipDepth;
 }
 
+void UiRenderer::PushRotation(glm::vec2 centre, float radians) {
+  State& s = *state_;
+  if (s.drawList == nullptr) return;
+  if (s.rotationDepth < State::kMaxRotations) {
+    const bool usable = std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(radians);
+    s.rotations[s.rotationDepth] = {s.drawList->VtxBuffer.Size, centre, usable ? radians : 0.0f};
+  }
+  ++s.rotationDepth;
+}
+
+void UiRenderer::PopRotation() {
+  State& s = *state_;
+  if (s.drawList == nullptr || s.rotationDepth == 0) return;  // unbalanced pops are ignored, not fatal
+  --s.rotationDepth;
+  if (s.rotationDepth >= State::kMaxRotations) return;
+  const State::Rotation& r = s.rotations[s.rotationDepth];
+  if (r.radians == 0.0f) return;
+  // Turns the vertices drawn since the push; y points down, so counter-clockwise on screen is a negative angle.
+  const float c = std::cos(r.radians), sn = std::sin(r.radians);
+  ImDrawVert* vertices = s.drawList->VtxBuffer.Data;
+  for (int i = r.firstVertex; i < s.drawList->VtxBuffer.Size; ++i) {
+    const float dx = vertices[i].pos.x - r.centre.x, dy = vertices[i].pos.y - r.centre.y;
+    vertices[i].pos = ImVec2(r.centre.x + dx * c + dy * sn, r.centre.y - dx * sn + dy * c);
+  }
+}
+
 void UiRenderer::Render() {
   State& s = *state_;
   if (s.drawList == nullptr) return;
   ImGui::SetCurrentContext(s.context);
   while (s.clipDepth > 0) PopClipRect();
+  while (s.rotationDepth > 0) PopRotation();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   s.drawList = nullptr;

@@ -76,6 +76,10 @@ class UiRenderer {
   // Limits later drawing to `rect` (inside any clip already pushed) until the matching PopClipRect.
   void PushClipRect(const ScreenRect& rect);
   void PopClipRect();
+  // Turns everything drawn until the matching PopRotation by `radians` about `centre` (window coordinates; positive
+  // is counter-clockwise on screen). Nested rotations compose, so a rotated parent carries its children round.
+  void PushRotation(glm::vec2 centre, float radians);
+  void PopRotation();
   // Draws the frame's commands into the current framebuffer.
   void Render();
 

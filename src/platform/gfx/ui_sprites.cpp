@@ -23,7 +23,7 @@ void UiSprites::Load(const std::filesystem::path& folder, ImFontAtlas& atlas, st
   problems.insert(problems.end(), manifest.errors.begin(), manifest.errors.end());
 
   for (SpriteDef& def : manifest.sprites) {
-    Image picture;
+    Bitmap picture;
     std::string error;
     const std::string label = listFile.string() + ": sprite \"" + def.name + "\": ";
     if (!LoadPng(folder / def.file, picture, error)) {
@@ -57,7 +57,7 @@ void UiSprites::Load(const std::filesystem::path& folder, ImFontAtlas& atlas, st
 
 void UiSprites::Reserve(ImFontAtlas& atlas) {
   atlasRects_.clear();
-  for (const Image& picture : pictures_) {
+  for (const Bitmap& picture : pictures_) {
     atlasRects_.push_back(atlas.AddCustomRectRegular(picture.width + 2 * kPadding, picture.height + 2 * kPadding));
   }
   // As wide as any sprite may be; many sprites then make the atlas taller, never too narrow to pack.
@@ -70,7 +70,7 @@ void UiSprites::Place(ImFontAtlas& atlas) {
   atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
   for (size_t i = 0; i < pictures_.size(); ++i) {
     const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(atlasRects_[i]);
-    const Image& picture = pictures_[i];
+    const Bitmap& picture = pictures_[i];
     if (!rect->IsPacked()) continue;
     for (int row = 0; row < rect->Height; ++row) {
       const int sourceRow = std::clamp(row - kPadding, 0, picture.height - 1);

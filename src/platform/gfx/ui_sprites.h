@@ -9,7 +9,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/gfx/image.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/name_map.h"
 
 struct ImFontAtlas;
@@ -41,7 +41,7 @@ class UiSprites {
   const UiSprite* Get(uint32_t id) const;
 
  private:
-  std::vector<Image> pictures_;    // until Place
+  std::vector<Bitmap> pictures_;    // until Place
   std::vector<int> atlasRects_;    // ImGui custom-rect index of each picture
   std::vector<UiSprite> sprites_;
   NameMap<uint32_t> byName_;

@@ -1,4 +1,4 @@
-#include "platform/gfx/image.h"
+#include "platform/gfx/bitmap.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -8,7 +8,7 @@
 
 namespace ds {
 
-bool LoadPng(const std::filesystem::path& file, Image& image, std::string& error) {
+bool LoadPng(const std::filesystem::path& file, Bitmap& image, std::string& error) {
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(file.c_str(), &width, &height, &channels, 4),
                                                    stbi_image_free);
@@ -23,7 +23,7 @@ bool LoadPng(const std::filesystem::path& file, Image& image, std::string& error
   return true;
 }
 
-bool SavePng(const std::filesystem::path& file, const Image& image, std::string& error) {
+bool SavePng(const std::filesystem::path& file, const Bitmap& image, std::string& error) {
   if (image.IsEmpty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
     error = file.string() + ": no image to write";
     return false;
@@ -35,7 +35,7 @@ bool SavePng(const std::filesystem::path& file, const Image& image, std::string&
   return true;
 }
 
-void BleedTransparentEdges(Image& image, int passes) {
+void BleedTransparentEdges(Bitmap& image, int passes) {
   const size_t count = static_cast<size_t>(image.width) * image.height;
   // `known` marks pixels whose colour means something: visible ones, then the ones bled in earlier passes.
   std::vector<uint8_t> known(count), next(count);

@@ -1,5 +1,6 @@
 #pragma once
-// RGBA8 images in memory: PNG load and save, and the edge fix that keeps filtered sprites free of dark fringes.
+// RGBA8 bitmaps in memory (sprite pictures, textures, screenshots): PNG load and save, and the edge fix that keeps
+// filtered sprites free of dark fringes. Not the UI's Image widget, which only names a sprite.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,7 +9,7 @@
 namespace ds {
 
 // Rows top to bottom, 4 bytes per pixel (R, G, B, A), no padding.
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;
@@ -20,13 +21,13 @@ struct Image {
 };
 
 // Reads a PNG (any bit depth stb_image accepts) as RGBA8. On failure returns false and says why in `error`.
-bool LoadPng(const std::filesystem::path& file, Image& image, std::string& error);
+bool LoadPng(const std::filesystem::path& file, Bitmap& image, std::string& error);
 
 // Writes `image` as a PNG. On failure returns false and says why in `error`.
-bool SavePng(const std::filesystem::path& file, const Image& image, std::string& error);
+bool SavePng(const std::filesystem::path& file, const Bitmap& image, std::string& error);
 
 // Gives fully transparent pixels the colour of an opaque neighbour, so bilinear filtering and mipmaps blend towards
 // the sprite's own colour instead of towards black.
-void BleedTransparentEdges(Image& image, int passes = 2);
+void BleedTransparentEdges(Bitmap& image, int passes = 2);
 
 }  // namespace ds

@@ -1,0 +1,154 @@
+// The course scene: load time with all 60 levels, and the cost of a frame parked and while driving.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_setup.h"
+#include "game/course/course_keys.h"
+#include "game/course/game_manager.h"
+#include "game/course/speed_readout.h"
+#include "game/state/progress.h"
+#include "platform/core/binding.h"
+#include "platform/core/log.h"
+#include "scenes/scene_loader.h"
+
+namespace ds {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Session {
+  std::filesystem::path dir;
+  std::unique_ptr<GameSession> session;
+
+  explicit Session(const std::filesystem::path& contentDir) {
+    static const bool registered = (RegisterAllClasses(), SetLogEcho(false), true);
+    (void)registered;
+    dir = std::filesystem::temp_directory_path() / ("ds-course-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    HostOptions options;
+    options.headless = true;
+    options.contentDir = contentDir;
+    options.prefsPath = dir / "prefs.sqlite3";
+    std::string error;
+    session = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+    if (!session) std::fprintf(stderr, "%s\n", error.c_str());
+    session->world().Frame(kFrame);  // the keep-alive managers come to life
+  }
+  ~Session() {
+    session.reset();
+    std::filesystem::remove_all(dir);
+  }
+  void StartCourse(int modeNo, int levelNo) {
+    SharedMenuFields().modeNo = modeNo;
+    SharedMenuFields().levelNo = levelNo;
+    std::string error;
+    if (!session->world().LoadSceneNow(2, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    session->world().Frame(kFrame);
+  }
+};
+
+// Parsing course.json: the level files read and turned into 60 level objects, the start pages, the panels.
+void BM_CourseSceneParse(benchmark::State& state) {
+  RegisterAllClasses();
+  std::string error;
+  for (auto _ : state) {
+    auto source = ContentSceneSource::Open(DS_CONTENT_DIR, error);
+    if (!source || !source->Load(2, error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_CourseSceneParse)->Unit(benchmark::kMillisecond);
+
+// Making the scene's objects from the parsed content (every restart and next level does this).
+void BM_CourseSceneInstantiate(benchmark::State& state) {
+  Session s(DS_CONTENT_DIR);
+  SharedMenuFields().modeNo = 1;
+  SharedMenuFields().levelNo = 7;
+  std::string error;
+  for (auto _ : state) s.session->world().LoadSceneNow(2, error);
+}
+BENCHMARK(BM_CourseSceneInstantiate)->Unit(benchmark::kMillisecond);
+
+// One frame with the car standing at the start of a city course, the clocks running.
+void BM_CourseFrameParked(benchmark::State& state) {
+  Session s(DS_CONTENT_DIR);
+  s.StartCourse(1, 7);
+  if (auto* gm = GameManager::instance.get()) gm->timeLimit = 1e9f;
+  std::string error;
+  RunBinding(s.session->world(), "InstructionsHandle.DisableStartInstructionPanel", false, error);
+  for (auto _ : state) {
+    if (auto* gm = GameManager::instance.get()) gm->timeRemaining = 100.0f;  // never time out
+    s.session->world().Frame(kFrame);
+  }
+}
+BENCHMARK(BM_CourseFrameParked)->Unit(benchmark::kMicrosecond);
+
+// The course's own per-frame steps alone: the controller (store writes, hit text, countdown), the keys and the
+// speedometer. The rest of a frame is the engine's (physics, the phase loops).
+void BM_CourseLogicPerFrame(benchmark::State& state) {
+  Session s(DS_CONTENT_DIR);
+  s.StartCourse(3, 7);
+  World& world = s.session->world();
+  std::vector<Component*> steps;
+  for (const ClassInfo* cls : {&GameManager::StaticClass(), &CourseKeys::StaticClass(), &SpeedReadout::StaticClass()})
+    for (Component* c : world.ComponentsOfType(*cls)) steps.push_back(c);
+  for (auto _ : state) {
+    if (auto* gm = GameManager::instance.get()) gm->timeRemaining = 100.0f;  // never time out
+    for (Component* c : steps) c->Update();
+  }
+}
+BENCHMARK(BM_CourseLogicPerFrame)->Unit(benchmark::kMicrosecond);
+
+// A long straight with 50 obstacles beside it and 10 checkpoints on it, driven at full throttle.
+std::filesystem::path DrivingContent() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ds-course-bench-content-" +
+                                                                              std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "levels");
+  for (const auto& entry : std::filesystem::directory_iterator(DS_CONTENT_DIR))
+    if (entry.path().filename() != "levels")
+      std::filesystem::create_directory_symlink(entry.path(), dir / entry.path().filename());
+  nlohmann::json level = {{"chapter", 3}, {"index", 0}, {"name", "Bench straight"}, {"area", "ground"},
+                          {"start", {{"at", {0, 0}}, {"heading", 0}}},
+                          {"roads", {{{"points", {{0, 20}, {0, -1990}}}, {"width", 12}, {"lines", true}}}},
+                          {"finish", {{"at", {0, -1900}}, {"width", 12}}}};
+  for (int i = 0; i < 50; ++i)
+    level["obstacles"].push_back({{"kind", "cone"}, {"at", {i % 2 ? 5.0 : -5.0, -40.0 - 40.0 * (i / 2)}}});
+  for (int i = 0; i < 10; ++i) level["checkpoints"].push_back({{"at", {0, -100 - 200 * i}}, {"width", 12}});
+  std::ofstream(dir / "levels" / "bench.json") << level.dump();
+  return dir;
+}
+
+void BM_CourseFrameDriving(benchmark::State& state) {
+  const std::filesystem::path content = DrivingContent();
+  {
+    Session s(content);
+    s.StartCourse(3, 0);
+    World& world = s.session->world();
+    int drives = 1;
+    for (auto _ : state) {
+      GameManager* gm = GameManager::instance.get();
+      if (!gm || !gm->timeStartedInGamePlay) {  // finished: drive it again
+        state.PauseTiming();
+        s.StartCourse(3, 0);
+        ++drives;
+        state.ResumeTiming();
+        continue;
+      }
+      world.input().SetAxis("Vertical", 1.0f);
+      world.Frame(kFrame);
+    }
+    state.counters["drives"] = drives;
+    if (GameManager* gm = GameManager::instance.get()) state.counters["hits"] = gm->collisionCount;
+  }
+  std::filesystem::remove_all(content);
+}
+BENCHMARK(BM_CourseFrameDriving)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ds

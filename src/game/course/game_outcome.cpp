@@ -1,0 +1,90 @@
+// The course's outcome: completion, failure, and the continue offer with its rewarded-ad grant.
+#include <string>
+
+#include "game/ads/ads_manager.h"
+#include "game/audio/audio_manager.h"
+#include "game/course/course_ui.h"
+#include "game/course/game_manager.h"
+#include "game/state/prefs_keys.h"
+#include "game/state/progress.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace ds {
+
+void GameManager::GameComplete() {
+  timerGoing = false;
+  timeStartedInGamePlay = false;
+  HideAllPanels();
+  SetText(levelCompleteHits, std::to_string(collisionCount));
+  FreezeCar();
+  loadingPanel.SetActive(true);
+  PrefsStore& prefs = Prefs(*this);
+  const MenuSharedFields& shared = SharedMenuFields();
+  if (const Chapter* chapter = FindChapter(shared.modeNo))
+    ChapterUnlockStep(prefs, chapter->counterKey, chapter->lastLevel(), shared.levelNo);
+  prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins) + 300);
+  Invoke("GameCompleteHandle", 2.0f);
+  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+}
+
+void GameManager::GameCompleteHandle() {
+  HideAllPanels();
+  MedalManagement();
+  SetStars();
+  gameCompletePanel.SetActive(true);
+  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+}
+
+void GameManager::GameFailed() {
+  if (once) {
+    PlaySound(world(), "Game Failed");
+    HideAllPanels();
+    timerGoing = false;
+    timeStartedInGamePlay = false;
+    SetText(levelFailedHits, std::to_string(collisionCount));
+    FreezeCar();
+    loadingPanel.SetActive(true);
+    Invoke("GameFailedHandle", 2.0f);
+    once = false;
+  }
+  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+}
+
+void GameManager::GameFailedHandle() {
+  HideAllPanels();
+  gameFailedPanel.SetActive(true);
+  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+}
+
+void GameManager::ContinuePanelGame() {
+  if (showOnce) {
+    GameFailed();
+    return;
+  }
+  HideAllPanels();
+  timerGoing = false;
+  timeStartedInGamePlay = false;
+  continuePanel.SetActive(true);
+  FreezeCar();
+  showOnce = true;
+}
+
+void GameManager::SkipContinue() { GameFailed(); }
+
+void GameManager::ContinueLevel() {
+  SharedMenuFields().continueLevel = true;
+  if (AdsManager* ads = Ads()) ads->ShowRewardedAd();
+}
+
+void GameManager::ContinueGameByWatchingAd() {
+  HideAllPanels();
+  timerGoing = true;
+  timeRemaining = timeLimit;
+  elapsedTime = timeLimit;
+  UpdateTimer();
+  collisionCount = 0;
+  timeStartedInGamePlay = true;
+  ReleaseCar();
+}
+
+}  // namespace ds

@@ -1,0 +1,297 @@
+#include "game/course/level_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "game/course/level_pieces.h"
+#include "scenes/scene_loader.h"
+
+namespace ds {
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads one level document, remembering where it is for messages.
+class LevelReader {
+ public:
+  explicit LevelReader(std::string label) : label_(std::move(label)) {}
+  const std::string& error() const { return error_; }
+
+  bool Level(const Json& doc, LevelDef& level) {
+    if (!doc.is_object()) return Fail("", "expected a level object");
+    static constexpr std::string_view kKeys[] = {"chapter", "index", "name", "instruction", "area", "start",
+                                                 "roads", "decks", "walls", "scenery", "bays", "obstacles",
+                                                 "checkpoints", "finish", "route", "signs", "indicators"};
+    if (!KnownKeys(doc, "", kKeys)) return false;
+    if (!Int(doc, "", "chapter", level.chapter, 1, 3) || !Int(doc, "", "index", level.index, 0, 99)) return false;
+    if (!Text(doc, "", "name", level.name, true) || !Text(doc, "", "instruction", level.instruction, false))
+      return false;
+    if (!Text(doc, "", "area", level.area, true)) return false;
+    if (level.area != "city" && level.area != "carpark" && level.area != "ground")
+      return Fail("/area", "expected \"city\", \"carpark\" or \"ground\"");
+    if (level.chapter != 3 && level.instruction.empty())
+      return Fail("/instruction", "chapters one and two need the start page text");
+
+    if (!doc.contains("start")) return Fail("/start", "every level needs a start point");
+    static constexpr std::string_view kPlaceKeys[] = {"at", "heading"};
+    const Json& start = doc["start"];
+    if (!start.is_object() || !KnownKeys(start, "/start", kPlaceKeys) || !Point(start, "/start", "at", level.start) ||
+        !Angle(start, "/start", level.startHeading))
+      return error_.empty() ? Fail("/start", "expected {\"at\": [x, z], \"heading\": degrees}") : false;
+
+    if (!List(doc, "roads", [&](const Json& j, const std::string& at) { return Road(j, at, level.roads); }) ||
+        !List(doc, "decks", [&](const Json& j, const std::string& at) { return Deck(j, at, level.decks); }) ||
+        !List(doc, "walls", [&](const Json& j, const std::string& at) { return Wall(j, at, level.walls); }) ||
+        !List(doc, "scenery", [&](const Json& j, const std::string& at) { return Piece(j, at, Kind::Scenery, level.scenery); }) ||
+        !List(doc, "bays", [&](const Json& j, const std::string& at) { return Piece(j, at, Kind::Bay, level.bays); }) ||
+        !List(doc, "obstacles", [&](const Json& j, const std::string& at) { return Piece(j, at, Kind::Obstacle, level.obstacles); }) ||
+        !List(doc, "checkpoints", [&](const Json& j, const std::string& at) {
+          level.checkpoints.emplace_back();
+          return Gate(j, at, level.checkpoints.back());
+        }) ||
+        !List(doc, "route", [&](const Json& j, const std::string& at) {
+          level.route.emplace_back();
+          return ReadPoint(j, at, level.route.back());
+        }))
+      return false;
+    if (level.roads.empty() && level.decks.empty()) return Fail("", "a level needs roads or decks to drive on");
+    if (!doc.contains("finish")) return Fail("/finish", "every level needs a finish line");
+    if (!Gate(doc["finish"], "/finish", level.finish)) return false;
+    for (const char* key : {"signs", "indicators"}) {
+      if (!doc.contains(key)) continue;
+      if (!doc[key].is_array()) return Fail(std::string("/") + key, "expected a list");
+      (std::string_view(key) == "signs" ? level.signs : level.indicators) = doc[key];
+    }
+    return true;
+  }
+
+ private:
+  enum class Kind { Scenery, Bay, Obstacle };
+
+  bool Fail(const std::string& where, const std::string& message) {
+    error_ = label_ + ": " + (where.empty() ? "/" : where) + ": " + message;
+    return false;
+  }
+
+  template <size_t N>
+  bool KnownKeys(const Json& j, const std::string& at, const std::string_view (&keys)[N]) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys))
+        return Fail(at + "/" + it.key(), "unknown key");
+    return true;
+  }
+
+  bool Int(const Json& j, const std::string& at, const char* key, int& out, int lo, int hi) {
+    const std::string where = at + "/" + key;
+    if (!j.contains(key)) return Fail(where, "missing");
+    const Json& v = j[key];
+    if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi)
+      return Fail(where, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+    out = v.get<int>();
+    return true;
+  }
+
+  bool Text(const Json& j, const std::string& at, const char* key, std::string& out, bool required) {
+    const std::string where = at + "/" + key;
+    if (!j.contains(key)) return required ? Fail(where, "missing") : true;
+    if (!j[key].is_string() || (required && j[key].get<std::string>().empty()))
+      return Fail(where, "expected a text");
+    out = j[key].get<std::string>();
+    return true;
+  }
+
+  bool Number(const Json& j, const std::string& at, const char* key, float& out, float lo, float hi,
+              bool required) {
+    const std::string where = at + "/" + key;
+    if (!j.contains(key)) return required ? Fail(where, "missing") : true;
+    const Json& v = j[key];
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
+      return Fail(where, "expected a number from " + Short(lo) + " to " + Short(hi));
+    out = v.get<float>();
+    return true;
+  }
+
+  static std::string Short(float v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+  }
+
+  bool Angle(const Json& j, const std::string& at, float& out) {
+    return Number(j, at, "heading", out, -360.0f, 360.0f, false);
+  }
+
+  // [x, z] on the ground or [x, y, z].
+  bool ReadPoint(const Json& v, const std::string& where, Vec3& out) {
+    constexpr double kReach = 2000.0;  // metres from the level's origin
+    const bool shape = v.is_array() && (v.size() == 2 || v.size() == 3);
+    bool ok = shape;
+    for (size_t i = 0; ok && i < v.size(); ++i)
+      ok = v[i].is_number() && std::isfinite(v[i].get<double>()) && std::fabs(v[i].get<double>()) <= kReach;
+    if (!ok) return Fail(where, "expected [x, z] or [x, y, z] in metres (within 2000 of the origin)");
+    out = v.size() == 2 ? Vec3(v[0].get<float>(), 0.0f, v[1].get<float>())
+                        : Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    return true;
+  }
+
+  bool Point(const Json& j, const std::string& at, const char* key, Vec3& out) {
+    if (!j.contains(key)) return Fail(at + "/" + key, "missing");
+    return ReadPoint(j[key], at + "/" + key, out);
+  }
+
+  template <class Fn>
+  bool List(const Json& doc, const char* key, Fn each) {
+    if (!doc.contains(key)) return true;
+    const Json& list = doc[key];
+    if (!list.is_array()) return Fail(std::string("/") + key, "expected a list");
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!each(list[i], "/" + std::string(key) + "/" + std::to_string(i))) return false;
+    return true;
+  }
+
+  bool Road(const Json& j, const std::string& at, std::vector<RoadDef>& out) {
+    static constexpr std::string_view kKeys[] = {"points", "width", "kerbs", "lines"};
+    if (!j.is_object()) return Fail(at, "expected {\"points\": [[x, z], ...], \"width\": metres}");
+    if (!KnownKeys(j, at, kKeys)) return false;
+    RoadDef road;
+    if (!j.contains("points") || !j["points"].is_array() || j["points"].size() < 2)
+      return Fail(at + "/points", "expected a list of at least two points");
+    for (size_t i = 0; i < j["points"].size(); ++i) {
+      road.points.emplace_back();
+      if (!ReadPoint(j["points"][i], at + "/points/" + std::to_string(i), road.points.back())) return false;
+      if (i > 0 && glm::length(road.points[i] - road.points[i - 1]) < 0.5f)
+        return Fail(at + "/points/" + std::to_string(i), "repeats the point before it");
+    }
+    if (!Number(j, at, "width", road.width, 3.0f, 40.0f, false) || !Flag(j, at, "kerbs", road.kerbs) ||
+        !Flag(j, at, "lines", road.lines))
+      return false;
+    out.push_back(std::move(road));
+    return true;
+  }
+
+  bool Flag(const Json& j, const std::string& at, const char* key, bool& out) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_boolean()) return Fail(at + "/" + key, "expected true or false");
+    out = j[key].get<bool>();
+    return true;
+  }
+
+  bool Deck(const Json& j, const std::string& at, std::vector<DeckDef>& out) {
+    static constexpr std::string_view kKeys[] = {"at", "size"};
+    if (!j.is_object()) return Fail(at, "expected {\"at\": [x, y, z], \"size\": [width, depth]}");
+    if (!KnownKeys(j, at, kKeys)) return false;
+    DeckDef deck;
+    if (!Point(j, at, "at", deck.at)) return false;
+    const Json* size = j.contains("size") ? &j["size"] : nullptr;
+    const bool ok = size && size->is_array() && size->size() == 2 && (*size)[0].is_number() &&
+                    (*size)[1].is_number() && (*size)[0].get<double>() >= 2 && (*size)[0].get<double>() <= 500 &&
+                    (*size)[1].get<double>() >= 2 && (*size)[1].get<double>() <= 500;
+    if (!ok) return Fail(at + "/size", "expected [width, depth], each from 2 to 500 metres");
+    deck.size = {(*size)[0].get<float>(), (*size)[1].get<float>()};
+    out.push_back(deck);
+    return true;
+  }
+
+  bool Wall(const Json& j, const std::string& at, std::vector<WallDef>& out) {
+    static constexpr std::string_view kKeys[] = {"from", "to", "height"};
+    if (!j.is_object()) return Fail(at, "expected {\"from\": [x, z], \"to\": [x, z], \"height\": metres}");
+    if (!KnownKeys(j, at, kKeys)) return false;
+    WallDef wall;
+    if (!Point(j, at, "from", wall.from) || !Point(j, at, "to", wall.to) ||
+        !Number(j, at, "height", wall.height, 0.2f, 20.0f, false))
+      return false;
+    if (glm::length(wall.to - wall.from) < 0.5f) return Fail(at, "a wall needs two different ends");
+    out.push_back(wall);
+    return true;
+  }
+
+  bool Piece(const Json& j, const std::string& at, Kind kind, std::vector<PieceDef>& out) {
+    static constexpr std::string_view kKeys[] = {"kind", "model", "at", "heading"};
+    static constexpr std::string_view kBayKeys[] = {"at", "heading"};
+    if (!j.is_object()) return Fail(at, "expected {\"kind\": name, \"at\": [x, z], \"heading\": degrees}");
+    PieceDef piece;
+    if (kind == Kind::Bay) {
+      if (!KnownKeys(j, at, kBayKeys)) return false;
+      piece.kind = "bay";
+    } else {
+      if (!KnownKeys(j, at, kKeys) || !Text(j, at, "kind", piece.kind, true)) return false;
+      const bool known = kind == Kind::Scenery ? FindScenery(piece.kind) != nullptr : FindObstacle(piece.kind) != nullptr;
+      if (!known) return Fail(at + "/kind", "no " + std::string(kind == Kind::Scenery ? "scenery" : "obstacle") +
+                                                " kind named " + piece.kind);
+      if (piece.kind == "car") {
+        if (!Text(j, at, "model", piece.model, true)) return false;
+      } else if (j.contains("model")) {
+        return Fail(at + "/model", "only parked cars have a model");
+      }
+    }
+    if (!Point(j, at, "at", piece.at) || !Angle(j, at, piece.heading)) return false;
+    out.push_back(std::move(piece));
+    return true;
+  }
+
+  bool Gate(const Json& j, const std::string& at, GateDef& gate) {
+    static constexpr std::string_view kKeys[] = {"at", "heading", "width"};
+    if (!j.is_object()) return Fail(at, "expected {\"at\": [x, z], \"heading\": degrees, \"width\": metres}");
+    return KnownKeys(j, at, kKeys) && Point(j, at, "at", gate.at) && Angle(j, at, gate.heading) &&
+           Number(j, at, "width", gate.width, 3.0f, 40.0f, false);
+  }
+
+  std::string label_;
+  std::string error_;
+};
+
+}  // namespace
+
+bool ParseLevel(const std::string& text, const std::string& label, LevelDef& level, std::string& error) {
+  const Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    error = label + ": not valid JSON";
+    return false;
+  }
+  level = LevelDef{};
+  level.file = label;
+  LevelReader reader(label);
+  if (!reader.Level(doc, level)) {
+    error = reader.error();
+    return false;
+  }
+  return true;
+}
+
+bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels, std::string& error) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  if (ec) {
+    error = "cannot read the level folder " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  levels.clear();
+  for (const std::filesystem::path& file : files) {
+    std::string text;
+    if (!ReadTextFile(file, text, error)) return false;
+    levels.emplace_back();
+    if (!ParseLevel(text, "levels/" + file.filename().string(), levels.back(), error)) return false;
+  }
+  std::sort(levels.begin(), levels.end(), [](const LevelDef& a, const LevelDef& b) {
+    return a.chapter != b.chapter ? a.chapter < b.chapter : a.index < b.index;
+  });
+  std::map<int, int> expected;  // next index per chapter
+  for (const LevelDef& level : levels) {
+    int& next = expected[level.chapter];
+    if (level.index != next) {
+      error = level.file + ": /index: chapter " + std::to_string(level.chapter) +
+              (level.index < next ? " already has a level " : " has no level ") +
+              std::to_string(level.index < next ? level.index : next) + " before this one";
+      return false;
+    }
+    ++next;
+  }
+  return true;
+}
+
+}  // namespace ds

@@ -1,0 +1,77 @@
+#pragma once
+// Level files: one compact JSON description per course in content/levels/ (the format is in
+// content/levels/README.md). Parsed and checked once, on the scene loader's thread; every error names the file,
+// the place in it and what was expected.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/math.h"
+
+namespace ds {
+
+struct RoadDef {
+  std::vector<Vec3> points;  // the centre line; y is the road's top
+  float width = 9.0f;
+  bool kerbs = false;
+  bool lines = false;  // a painted centre line
+};
+
+struct DeckDef {
+  Vec3 at{0.0f};  // centre of the top face
+  Vec2 size{10.0f, 10.0f};
+};
+
+struct WallDef {
+  Vec3 from{0.0f};  // base line
+  Vec3 to{0.0f};
+  float height = 1.0f;
+};
+
+// A placed piece: scenery, a parking bay, an obstacle.
+struct PieceDef {
+  std::string kind;
+  std::string model;  // parked cars: the car model
+  Vec3 at{0.0f};
+  float heading = 0.0f;  // degrees about +Y; 0 faces -Z
+};
+
+// A checkpoint gate or the finish line across the way.
+struct GateDef {
+  Vec3 at{0.0f};
+  float heading = 0.0f;
+  float width = 9.0f;
+};
+
+struct LevelDef {
+  std::string file;  // for messages: "levels/city_07.json"
+  int chapter = 0;
+  int index = 0;
+  std::string name;
+  std::string instruction;  // the start page text (chapters one and two)
+  std::string area;         // "city", "carpark" or "ground": the look of the ground
+  Vec3 start{0.0f};
+  float startHeading = 0.0f;
+  std::vector<RoadDef> roads;
+  std::vector<DeckDef> decks;
+  std::vector<WallDef> walls;
+  std::vector<PieceDef> scenery;
+  std::vector<PieceDef> bays;
+  std::vector<PieceDef> obstacles;
+  std::vector<GateDef> checkpoints;
+  GateDef finish;
+  std::vector<Vec3> route;  // the driving line from start to finish, for autopilots
+  nlohmann::json signs = nlohmann::json::array();       // sign boards, built by the guidance code
+  nlohmann::json indicators = nlohmann::json::array();  // indicator zones, likewise
+};
+
+// Parses one level file's text. False with `error` on bad content.
+bool ParseLevel(const std::string& text, const std::string& label, LevelDef& level, std::string& error);
+
+// Every level file in `dir` (*.json), sorted by chapter and index. Each chapter's indices must run from 0 without
+// gaps or repeats.
+bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels, std::string& error);
+
+}  // namespace ds

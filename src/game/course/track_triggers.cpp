@@ -1,0 +1,94 @@
+#include "game/course/track_triggers.h"
+
+#include "game/audio/audio_manager.h"
+#include "game/course/game_manager.h"
+#include "game/guidance/instructions_handle.h"
+#include "game/state/prefs_keys.h"
+#include "game/state/progress.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace ds {
+
+bool IsPlayer(const GameObject& object) { return object.tag() == "Player"; }
+
+// ---- Finish line ----
+
+DS_DEFINE_COMPONENT(FinishGame)
+void FinishGame::Describe(ClassBuilder<FinishGame>&) {}
+
+void FinishGame::OnTriggerEnter(GameObject& other) {
+  if (!IsPlayer(other)) return;
+  if (GameManager* gm = GameManager::instance.get()) gm->GameComplete();
+}
+
+// ---- Obstacles ----
+
+DS_DEFINE_COMPONENT(HurdlesDetection)
+void HurdlesDetection::Describe(ClassBuilder<HurdlesDetection>&) {}
+
+namespace {
+
+void ShowGuidancePanel(ObjectRef InstructionsHandle::*panel) {
+  InstructionsHandle* guidance = InstructionsHandle::instance.get();
+  if (!guidance) return;
+  guidance->DisableAllInstructionPanels();
+  (guidance->*panel).SetActive(true);
+}
+
+}  // namespace
+
+void HurdlesDetection::OnCollisionEnter(const Collision& collision) {
+  GameManager* gm = GameManager::instance.get();
+  if (!collision.other || !IsPlayer(*collision.other) || !gm) return;
+  gm->collisionCount += 1;
+  PlaySound(world(), "Crash");
+  // Three independent tests in this order, each reading the values as they are by then.
+  if (gm->collisionCount > 2 || gm->timeRemaining <= 2.0f) gm->ContinuePanelGame();
+  if (gm->collisionCount == 1 || gm->timeRemaining <= 2.0f) ShowGuidancePanel(&InstructionsHandle::panel_DriveSafe);
+  if (gm->collisionCount == 2 || gm->timeRemaining <= 2.0f) {
+    ShowGuidancePanel(&InstructionsHandle::panel_OneChanceLeft);
+    return;
+  }
+  PrefsStore& prefs = Prefs(*this);
+  prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins) - 10);
+}
+
+// ---- Checkpoints ----
+
+Ref<CheckPointManager> CheckPointManager::instance;
+
+DS_DEFINE_COMPONENT(CheckPointManager)
+void CheckPointManager::Describe(ClassBuilder<CheckPointManager>& c) {
+  c.Instance(&CheckPointManager::instance)
+      .Field("checkPoints", &CheckPointManager::checkPoints)
+      .Field("checkPointCrossedIndex", &CheckPointManager::checkPointCrossedIndex)
+      .Method("CheckPointCrossed", &CheckPointManager::CheckPointCrossed);
+}
+
+void CheckPointManager::Start() {
+  instance = this;
+  checkPointCrossedIndex = 0;
+  for (const ObjectRef& point : checkPoints) point.SetActive(false);
+  if (checkPoints.empty()) return;
+  checkPoints[0].SetActive(true);
+  checkPointCrossedIndex = 1;
+}
+
+void CheckPointManager::CheckPointCrossed() {
+  if (checkPointCrossedIndex < 0 || checkPointCrossedIndex >= static_cast<int>(checkPoints.size())) return;
+  checkPoints[checkPointCrossedIndex].SetActive(true);
+  checkPointCrossedIndex += 1;
+}
+
+DS_DEFINE_COMPONENT(CheckPoints)
+void CheckPoints::Describe(ClassBuilder<CheckPoints>&) {}
+
+void CheckPoints::OnTriggerEnter(GameObject& other) {
+  if (!IsPlayer(other) || gameObject().destroyed()) return;
+  world().Destroy(gameObject());
+  if (CheckPointManager* manager = CheckPointManager::instance.get()) manager->CheckPointCrossed();
+}
+
+}  // namespace ds

@@ -1,0 +1,178 @@
+// The level files and the generators that turn them into the course scene's level objects.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "game/course/level_builder.h"
+#include "game/course/level_file.h"
+
+namespace ds::test {
+namespace {
+
+using Json = nlohmann::json;
+
+const char* kGoodLevel = R"({
+  "chapter": 1, "index": 0, "name": "Test", "instruction": "Drive ahead.", "area": "city",
+  "start": {"at": [0, 0], "heading": 0},
+  "roads": [{"points": [[0, 10], [0, -60], [40, -60]], "width": 10, "kerbs": true, "lines": true}],
+  "obstacles": [{"kind": "cone", "at": [3, -20]}, {"kind": "car", "model": "sedan", "at": [-3, -40]}],
+  "checkpoints": [{"at": [0, -30], "heading": 0, "width": 10}],
+  "finish": {"at": [30, -60], "heading": -90, "width": 10}
+})";
+
+Json Good() { return Json::parse(kGoodLevel); }
+
+TEST(LevelFiles, EveryChapterHasItsLevelsAndEachIsADrivableCourse) {
+  std::vector<LevelDef> levels;
+  std::string error;
+  ASSERT_TRUE(LoadLevels(std::filesystem::path(DS_CONTENT_DIR) / "levels", levels, error)) << error;
+  int counts[4] = {0, 0, 0, 0};
+  for (const LevelDef& level : levels) {
+    SCOPED_TRACE(level.file);
+    EXPECT_EQ(level.index, counts[level.chapter]++) << "sorted by chapter and index";
+    EXPECT_FALSE(level.name.empty());
+    if (level.chapter != 3) {
+      EXPECT_FALSE(level.instruction.empty());
+    }
+    EXPECT_GE(level.obstacles.size(), 2u);
+    EXPECT_GE(level.checkpoints.size(), 1u);
+    EXPECT_GE(level.route.size(), 2u);
+    Json node;
+    ASSERT_TRUE(BuildLevelNode(level, node, error)) << error;
+    EXPECT_EQ(node["active"], false) << "hidden levels cost nothing until shown";
+    EXPECT_EQ(node["name"], "Level" + std::to_string(level.index));
+  }
+  EXPECT_EQ(counts[1], 25);
+  EXPECT_EQ(counts[2], 15);
+  EXPECT_EQ(counts[3], 20);
+}
+
+TEST(LevelFiles, ALevelBecomesGroundTrackObstaclesGatesAndAFinishTrigger) {
+  LevelDef level;
+  std::string error;
+  ASSERT_TRUE(ParseLevel(Good().dump(), "levels/test.json", level, error)) << error;
+  Json node;
+  ASSERT_TRUE(BuildLevelNode(level, node, error)) << error;
+  auto child = [&](const char* name) -> const Json& {
+    for (const Json& c : node["children"])
+      if (c["name"] == name) return c;
+    ADD_FAILURE() << "no child " << name;
+    static const Json none;
+    return none;
+  };
+  auto types = [](const Json& n) {
+    std::vector<std::string> t;
+    for (const Json& c : n["components"]) t.push_back(c["type"]);
+    return t;
+  };
+  auto named = [&](const char* prefix) {
+    std::vector<const Json*> out;
+    for (const Json& c : node["children"])
+      if (c["name"].get<std::string>().rfind(prefix, 0) == 0) out.push_back(&c);
+    return out;
+  };
+  // Two segments, one corner square, kerbs both sides of each, a centre line each.
+  EXPECT_EQ(named("Road").size(), 2u + 1u + 4u + 2u);
+  EXPECT_EQ(named("Ground").size(), 1u);
+  const std::vector<const Json*> cones = named("cone"), cars = named("car");
+  ASSERT_EQ(cones.size(), 1u);
+  ASSERT_EQ(cars.size(), 1u);
+  EXPECT_EQ(types(*cones[0]), (std::vector<std::string>{"MeshRenderer", "BoxCollider", "HurdlesDetection"}));
+  EXPECT_EQ((*cars[0])["children"].size(), 4u) << "a parked car has its four wheels";
+  const Json& gates = child("Checkpoints");
+  EXPECT_EQ(types(gates), std::vector<std::string>{"CheckPointManager"});
+  EXPECT_EQ(gates["components"][0]["checkPoints"], Json::array({"CP0"}));
+  EXPECT_EQ(types(gates["children"][0]), (std::vector<std::string>{"MeshRenderer", "BoxCollider", "CheckPoints"}));
+  EXPECT_EQ(gates["children"][0]["components"][1]["isTrigger"], true);
+  const Json& finish = child("Finish");
+  EXPECT_EQ(types(finish), (std::vector<std::string>{"BoxCollider", "FinishGame"}));
+  EXPECT_EQ(finish["components"][0]["isTrigger"], true);
+  const Json start = StartPlacement(level);
+  EXPECT_EQ(start["rotation"], Json::array({0.0, 0.0, 0.0}));
+  EXPECT_GT(start["position"][1].get<float>(), 0.0f) << "the car settles from just above the road";
+}
+
+TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
+  struct Case {
+    const char* pointer;  // JSON pointer to change ("" replaces the document)
+    Json value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/chapter", 4, "/chapter: expected an integer from 1 to 3"},
+      {"/index", -1, "/index: expected an integer from 0 to 99"},
+      {"/name", "", "/name: expected a text"},
+      {"/area", "moon", "/area: expected \"city\", \"carpark\" or \"ground\""},
+      {"/instruction", "", "/instruction: chapters one and two need the start page text"},
+      {"/start/at", Json::array({1}), "/start/at: expected [x, z] or [x, y, z]"},
+      {"/start/heading", "north", "/start/heading: expected a number"},
+      {"/roads/0/points", Json::array({Json::array({0, 0})}), "/roads/0/points: expected a list of at least two"},
+      {"/roads/0/points/1", Json::array({0, 10.2}), "/roads/0/points/1: repeats the point before it"},
+      {"/roads/0/width", 0.5, "/roads/0/width: expected a number from 3 to 40"},
+      {"/roads/0/kerbs", "yes", "/roads/0/kerbs: expected true or false"},
+      {"/obstacles/0/kind", "tiger", "/obstacles/0/kind: no obstacle kind named tiger"},
+      {"/obstacles/0/model", "sedan", "/obstacles/0/model: only parked cars have a model"},
+      {"/obstacles/1/at", Json::array({1e9, 0}), "/obstacles/1/at: expected [x, z] or [x, y, z]"},
+      {"/checkpoints/0/width", "wide", "/checkpoints/0/width: expected a number"},
+      {"/finish", Json::array(), "/finish: expected {\"at\""},
+      {"/speed", 3, "/speed: unknown key"},
+      {"/signs", 3, "/signs: expected a list"},
+      {"", Json::array(), "/: expected a level object"},
+  };
+  for (const Case& c : cases) {
+    Json doc = Good();
+    if (*c.pointer == 0) doc = c.value;
+    else doc[Json::json_pointer(c.pointer)] = c.value;
+    LevelDef level;
+    std::string error;
+    EXPECT_FALSE(ParseLevel(doc.dump(), "levels/bad.json", level, error)) << c.pointer;
+    EXPECT_EQ(error.rfind("levels/bad.json: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.pointer << " -> " << error;
+  }
+  Json noFinish = Good();
+  noFinish.erase("finish");
+  LevelDef level;
+  std::string error;
+  EXPECT_FALSE(ParseLevel(noFinish.dump(), "levels/bad.json", level, error));
+  EXPECT_NE(error.find("/finish: every level needs a finish line"), std::string::npos) << error;
+  EXPECT_FALSE(ParseLevel("{ not json", "levels/bad.json", level, error));
+  EXPECT_EQ(error, "levels/bad.json: not valid JSON");
+
+  Json unknownCar = Good();
+  unknownCar["obstacles"][1]["model"] = "tractor";
+  ASSERT_TRUE(ParseLevel(unknownCar.dump(), "levels/bad.json", level, error)) << error;
+  Json node;
+  EXPECT_FALSE(BuildLevelNode(level, node, error));
+  EXPECT_EQ(error, "levels/bad.json: /obstacles/1/model: no car model named tractor");
+}
+
+TEST(LevelFiles, ChaptersMustNumberTheirLevelsWithoutGapsOrRepeats) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ds-levels-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* file, int index) {
+    Json doc = Good();
+    doc["index"] = index;
+    std::ofstream(dir / file) << doc.dump();
+  };
+  write("a.json", 0);
+  write("b.json", 2);
+  std::vector<LevelDef> levels;
+  std::string error;
+  EXPECT_FALSE(LoadLevels(dir, levels, error));
+  EXPECT_EQ(error, "levels/b.json: /index: chapter 1 has no level 1 before this one");
+  write("b.json", 0);
+  EXPECT_FALSE(LoadLevels(dir, levels, error));
+  EXPECT_NE(error.find("chapter 1 already has a level 0"), std::string::npos) << error;
+  write("b.json", 1);
+  EXPECT_TRUE(LoadLevels(dir, levels, error)) << error;
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(LoadLevels(dir, levels, error));
+  EXPECT_NE(error.find("cannot read the level folder"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ds::test

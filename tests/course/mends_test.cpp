@@ -1,0 +1,126 @@
+// Bad stored values and missing scene data: the course picks a sound way on instead of reading past a list.
+#include "course_session.h"
+#include "game/course/game_manager.h"
+#include "game/guidance/instructions_handle.h"
+#include "game/state/progress.h"
+#include "platform/core/game_object.h"
+
+namespace ds::test {
+namespace {
+
+class MendsTest : public CourseTest {
+ protected:
+  int Count(const std::vector<std::string>& lines, const char* part) {
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; }));
+  }
+};
+
+TEST_F(MendsTest, BadStoredAndSharedValuesPickASoundWayOn) {
+  {
+    SCOPED_TRACE("AStoredCarOutsideTheRosterDrivesTheFirstCar");
+    for (int stored : {9, -1}) {
+      SCOPED_TRACE(stored);
+      Ok("pref set ActiveCar int " + std::to_string(stored));
+      StartCourse(1, 0);
+      EXPECT_EQ(Count(LogTexts(), "driving car 0"), 1);
+      for (int i = 0; i < 7; ++i) EXPECT_EQ(Shown("/Cars/Car" + std::to_string(i)), i == 0) << i;
+      EXPECT_EQ(Get("GameManager.vehicleBody"), "/Cars/Car0");
+      CloseStartPage(1, 0);
+      Ok("call GameManager.GameComplete");
+      Ok("wait 2.1");
+      EXPECT_TRUE(Shown("/Canvas/CompletePanel"));
+    }
+  }
+  {
+    SCOPED_TRACE("ALevelTheChapterDoesNotHaveGoesBackToTheMenu");
+    struct Case {
+      int modeNo, levelNo;
+    };
+    for (const Case& c : {Case{1, 40}, Case{1, 30}, Case{2, 15}, Case{3, -1}}) {
+      SCOPED_TRACE(std::to_string(c.modeNo) + "/" + std::to_string(c.levelNo));
+      StartCourse(c.modeNo, c.levelNo);
+      EXPECT_EQ(Count(LogTexts(), "back to the menu"), 1);
+      EXPECT_TRUE(Shown("/Canvas/LoadingPanel"));
+      EXPECT_EQ(Get("GameManager.timeStartedInGamePlay"), false);
+      Ok("frames 1");
+      EXPECT_EQ(world().activeSceneIndex(), 1);
+    }
+  }
+  {
+    SCOPED_TRACE("ACourseWithNoChapterStartsNothingAndItsNextGoesToTheMenu");
+    StartCourse(0, 3);
+    for (const char* level : {"/ChapterOne/Level3", "/ChapterTwo/Level3", "/ChapterThree/Level3"})
+      EXPECT_FALSE(Shown(level));
+    Ok("wait 1");
+    EXPECT_EQ(Get("GameManager.timeRemaining"), 120.0);
+    EXPECT_EQ(world().activeSceneIndex(), 2) << "the start leaves the scene as it is";
+    LogTexts();
+    Ok("call GameManager.Next");
+    EXPECT_EQ(Count(LogTexts(), "no chapter 0"), 1);
+    Ok("frames 1");
+    EXPECT_EQ(world().activeSceneIndex(), 1);
+  }
+}
+
+TEST_F(MendsTest, MissingStartPagesPanelsOrCarNeverStopTheCourse) {
+  {
+    SCOPED_TRACE("AStartPageParentWithTooFewPagesStartsTheCourseAtOnce");
+    SharedMenuFields().modeNo = 1;
+    SharedMenuFields().levelNo = 20;
+    std::string error;
+    ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
+    // Before the first frame: the chapter's parent becomes one with fifteen pages.
+    Ok("set InstructionsHandle.CityInstructionPanelParent /Canvas/MultiStoryInstructions");
+    LogTexts();
+    Ok("frames 1");
+    EXPECT_EQ(Count(LogTexts(), "no start page for level 20"), 1);
+    EXPECT_EQ(Get("GameManager.timeStartedInGamePlay"), true);
+    EXPECT_EQ(Get("GameManager.timerGoing"), true);
+    for (int i = 0; i < 15; ++i) EXPECT_FALSE(Shown("/Canvas/MultiStoryInstructions/Page" + std::to_string(i)));
+  }
+  {
+    SCOPED_TRACE("AContinueGrantWithItsPanelsAndCarGoneIsSafe");
+    StartCourse(3, 15);
+    Ok("set GameManager.timeRemaining 0.05");
+    Ok("wait 0.2");
+    world().Destroy(*world().FindObject("/Cars/Car0"));
+    world().Destroy(*world().FindObject("/Canvas/ContinuePanel"));
+    world().Destroy(*world().FindObject("/Canvas/LoadingPanel"));
+    Ok("frames 1");
+    EXPECT_EQ(Get("GameManager.vehicleBody"), nullptr);
+    Ok("call GameManager.ContinueGameByWatchingAd");
+    Ok("call GameManager.GamePause");
+    Ok("call GameManager.Resume");
+    Ok("frames 2");
+    EXPECT_EQ(Get("GameManager.timeStartedInGamePlay"), true);
+
+    // With no course running there is no controller to grant to.
+    Ok("call GameManager.Home");
+    for (int i = 0; i < 600 && world().activeSceneIndex() == 2; ++i) Ok("frames 1");
+    EXPECT_EQ(GameManager::instance.get(), nullptr);
+    EXPECT_EQ(InstructionsHandle::instance.get(), nullptr);
+  }
+}
+
+TEST_F(MendsTest, TheSharedFieldsOutliveTheMenuAndStartAfreshWithIt) {
+  Ok("wait 10.1");  // the splash loads the menu
+  ASSERT_EQ(world().activeSceneIndex(), 1);
+  SharedMenuFields().modeNo = 2;
+  SharedMenuFields().levelNo = 4;
+  std::string error;
+  ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
+  Ok("frames 1");
+  EXPECT_EQ(Get("GameManager.levelNo"), 4) << "read from the process-owned record, not a dead menu";
+  EXPECT_TRUE(Shown("/ChapterTwo/Level4"));
+  Ok("call GameManager.ContinueLevel");
+  EXPECT_TRUE(SharedMenuFields().continueLevel);
+  Ok("call GameManager.Home");
+  for (int i = 0; i < 600 && world().activeSceneIndex() == 2; ++i) Ok("frames 1");
+  Ok("frames 1");
+  EXPECT_EQ(SharedMenuFields().modeNo, 0);
+  EXPECT_FALSE(SharedMenuFields().continueLevel) << "a new menu drops a pending reward";
+}
+
+}  // namespace
+}  // namespace ds::test
