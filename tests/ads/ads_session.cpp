@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 
 #include "app/game_setup.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/ostra_rewarded_ad.h"
 #include "game/state/progress.h"
 #include "platform/core/world.h"
 
@@ -30,8 +30,7 @@ void AdsTest::TearDown() {
 void AdsTest::Open() {
   HostOptions options;
   options.headless = true;
-  const char* content = std::getenv("DS_ADS_TEST_CONTENT");
-  options.contentDir = content ? content : DS_CONTENT_DIR;
+  options.contentDir = DS_CONTENT_DIR;
   options.prefsPath = dir / "prefs.sqlite3";
   std::string error;
   TakeLogLines();  // lines of earlier sessions
@@ -43,6 +42,9 @@ void AdsTest::Open() {
       },
       error);
   ASSERT_TRUE(session_) << error;
+  ASSERT_NE(world().FindObjectOfType<OstraRewardedAd>(), nullptr)
+      << "the start-up scene has no ad services: its objects need {\"template\": \"ads/ad_services\"} and "
+         "{\"template\": \"ads/rewards\"}";
 }
 
 void AdsTest::Relaunch() {

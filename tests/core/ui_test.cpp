@@ -77,6 +77,14 @@ TEST_F(UiTest, PressRunsTheBindingOnlyWhenAPlayerCouldPressIt) {
   EXPECT_EQ(probe->value, 5);
 }
 
+TEST_F(UiTest, ABindingPrefersTheComponentOnThePressedControlsOwnObject) {
+  Probe& own = button->gameObject().AddComponent<Probe>();
+  std::string error;
+  ASSERT_TRUE(PressButton(*world, CanvasSize{}, *button, error)) << error;
+  EXPECT_EQ(own.value, 5);
+  EXPECT_EQ(probe->value, 0);
+}
+
 TEST_F(UiTest, PointerClicksOnReleaseOverTheSameButton) {
   UiPointer pointer;
   pointer.Down(*world, CanvasSize{}, {960, 540});

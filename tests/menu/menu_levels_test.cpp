@@ -128,6 +128,7 @@ TEST_F(MenuLevels, SkipLevelAsksForAnAdUnlessAtTheChaptersLastLevelAndTheRewardR
     ClearLogs();
     Ok("call MenuManager.SkipLevel");
     EXPECT_EQ(Get("MenuManager.skipLevel"), c.asksForAd);
+    Wait(1.0);  // the networks answer asynchronously
     EXPECT_EQ(RewardedAsked(Logs()), c.asksForAd);
     if (!c.asksForAd) continue;
     Ok("call MenuManager.SkipLevelReward");

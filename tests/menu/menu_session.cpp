@@ -87,8 +87,12 @@ bool MenuSession::InterstitialAsked(const std::vector<std::string>& lines) {
   return Contains(lines, "Showing interstitial ad.") || Contains(lines, "Interstitial ad is not ready yet.");
 }
 
+// With nothing filled, a request either reloads the primary network's ad or tries the second network's video.
 bool MenuSession::RewardedAsked(const std::vector<std::string>& lines) {
-  return Contains(lines, "Loading the rewarded ad.");
+  if (Contains(lines, "Loading the rewarded ad.")) return true;
+  for (const std::string& l : lines)
+    if (l.rfind("Error showing Ad Unit ", 0) == 0) return true;
+  return false;
 }
 
 std::vector<std::string> MenuSession::PlayingSounds() {

@@ -121,7 +121,7 @@ TEST_F(MenuShell, DailyRewardSwitchesPanelsWithoutAnAdvertisement) {
   EXPECT_FALSE(InterstitialAsked(logs));
   EXPECT_FALSE(RewardedAsked(logs));
   EXPECT_FALSE(RectangleBannerVisible());
-  Press("/Canvas/DailyRewardPanel/Window/Close");
+  Press("/Canvas/DailyRewardPanel/Window/Back");
   EXPECT_EQ(ShownPanel(*this), "MenuPanel");
 }
 
@@ -130,6 +130,7 @@ TEST_F(MenuShell, FreeCoinsAsksForARewardedAdAndTheFlagStaysUntilGranted) {
   ClearLogs();
   Press("/Canvas/MenuPanel/FreeCoins");
   EXPECT_EQ(Get("MenuManager.freeCoins"), true);
+  Wait(1.0);  // the networks answer asynchronously
   EXPECT_TRUE(RewardedAsked(Logs()));
   LoadScene(0);
   EXPECT_EQ(Get("MenuManager.freeCoins"), true) << "the shared fields outlive the menu";
@@ -154,7 +155,7 @@ TEST_F(MenuShell, EachControlPlaysItsSound) {
       {"/Canvas/PaintShopPanel/Back", {"PlayButtonClick"}},
       {"/Canvas/GaragePanel/Back", {"BackButtonClick"}},
       {"/Canvas/MenuPanel/DailyReward", {}},
-      {"/Canvas/DailyRewardPanel/Window/Close", {"BackButtonClick"}},
+      {"/Canvas/DailyRewardPanel/Window/Back", {"BackButtonClick"}},
       {"/Canvas/MenuPanel/FreeCoins", {}},
       {"/Canvas/MenuPanel/Settings", {"click"}},
   };

@@ -41,14 +41,14 @@ TEST(QuizPlay, EveryQuestionOfQuizOneIsAskedOnceInSeededRandomOrder) {
     std::vector<std::string> shown;
     int right = 0;
     for (int i = 0; i < 10; ++i) {
-      const std::string text = Key(q.TextAt(kQuestion), q.Ok("obj " + std::string(kPicture))["value"]["sprite"]);
-      ASSERT_TRUE(byKey.contains(text)) << "not a question of Quiz 1: " << text;
-      const json& question = byKey[text];
+      const std::string key = Key(q.TextAt(kQuestion), q.Ok("obj " + std::string(kPicture))["value"]["sprite"]);
+      ASSERT_TRUE(byKey.contains(key)) << "not a question of Quiz 1: " << key;
+      const json& question = byKey[key];
       EXPECT_EQ(q.TextAt(kCounter), "Question " + std::to_string(i + 1) + " of 10");
       for (int b = 0; b < kAnswerButtons; ++b)
-        EXPECT_EQ(q.TextAt(OptionPath(b) + "/Label"), question["Answers"][b]) << text << ", button " << b;
-      EXPECT_EQ(q.CorrectOption() + 1, question["CorrectAnswers"]) << text;
-      shown.push_back(text);
+        EXPECT_EQ(q.TextAt(OptionPath(b) + "/Label"), question["Answers"][b]) << key << ", button " << b;
+      EXPECT_EQ(q.CorrectOption() + 1, question["CorrectAnswers"]) << key;
+      shown.push_back(key);
       const bool answerRight = (i * 7 + seed) % 3 != 0;
       right += answerRight;
       q.Answer(answerRight);

@@ -62,8 +62,7 @@ class AdsManager : public Component {
   void LoadRewardedAd();
   void ShowRewardedAd();
 
-  // Whether a view or ad is held (the console and tests read these; the handles themselves are not content).
-  bool hasBanner() const { return banner != nullptr; }
+  // Whether a consent form is held (tests read it; the handle itself is not content).
   bool hasConsentForm() const { return _consentForm != nullptr; }
 
  private:

@@ -328,7 +328,7 @@ AdOverlay& CreateAdOverlay(World& world) {
   GameObject& panel = Node(dialog, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100, 640}});
   Rounded(panel, kPanel, 28.0f, true);
   Label(Node(panel, "Title", {{0.5f, 0}, {0.5f, 0}, {0, 48}, {1000, 80}}), "Your privacy matters", 56, kWhite, true);
-  Label(Node(panel, "Body", {{0.5f, 0}, {0.5f, 0}, {0, 150}, {960, 260}}),
+  Label(Node(panel, "Body", {{0.5f, 0}, {0.5f, 0}, {0, 150}, {960, 200}}),
         "We and our advertising partners use your device identifier to choose the ads you see. Do you consent to "
         "personalised ads? Either way, the game stays free to play.",
         34, kLightText, false);

@@ -30,11 +30,6 @@ void AdWorker::Advance(double now) {
   idle_.wait(lock, [this] { return !passRequested_; });
 }
 
-double AdWorker::now() const {
-  std::lock_guard lock(mutex_);
-  return now_;
-}
-
 size_t AdWorker::pendingJobs() const {
   std::lock_guard lock(mutex_);
   return heap_.size();

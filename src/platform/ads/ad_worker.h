@@ -24,7 +24,6 @@ class AdWorker {
   void Schedule(double delay, std::function<void()> job);
   // Moves the clock to `now` (it never goes back) and returns when every job due by then has run. Main thread.
   void Advance(double now);
-  double now() const;
   size_t pendingJobs() const;
 
  private:

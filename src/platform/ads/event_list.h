@@ -30,10 +30,6 @@ class EventList {
     std::lock_guard lock(mutex_);
     handlers_.clear();
   }
-  size_t size() const {
-    std::lock_guard lock(mutex_);
-    return handlers_.size();
-  }
 
  private:
   mutable std::mutex mutex_;

@@ -37,7 +37,8 @@ nlohmann::json ParseArgument(const std::string& word) {
   return v.is_discarded() ? nlohmann::json(word) : v;
 }
 
-bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::string& error) {
+bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::string& error,
+                const GameObject* own) {
   std::vector<std::string> words;
   if (!SplitWords(binding, words, error)) return false;
   if (words.empty()) {
@@ -60,7 +61,8 @@ bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::
     error = cls->name + " has no public operation " + target.substr(dot + 1);
     return false;
   }
-  Component* instance = world.FindInstance(*cls);
+  Component* instance = own ? own->GetComponent(*cls) : nullptr;
+  if (!instance) instance = world.FindInstance(*cls);
   if (!instance) {
     error = "no live " + cls->name;
     return false;

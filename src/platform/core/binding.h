@@ -10,12 +10,15 @@
 namespace ds {
 
 class World;
+class GameObject;
 
 // Splits `text` into words, keeping "quoted strings" together; false on an unterminated quote.
 bool SplitWords(std::string_view text, std::vector<std::string>& words, std::string& error);
 // Parses one argument word into a JSON value.
 nlohmann::json ParseArgument(const std::string& word);
-// Runs `binding`. `allowPrivate` lets the console reach handlers and private steps too.
-bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::string& error);
+// Runs `binding` on the component of its class on `own` (the pressed control's object) when there is one, else on
+// the class's live instance. `allowPrivate` lets the console reach handlers and private steps too.
+bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::string& error,
+                const GameObject* own = nullptr);
 
 }  // namespace ds

@@ -48,19 +48,21 @@ void UiDrawer::Draw(World& world, glm::ivec2 windowSize) {
   canvas_ = CanvasForWindow(windowSize.x, windowSize.y);
   toWindow_ = 1.0f / CanvasScale(windowSize.x, windowSize.y);
 
-  // Scene canvases before keep-alive ones at the same sortOrder, as the pointer's hit test orders them.
+  // Scene canvases before keep-alive ones at the same sortOrder, as the pointer's hit test orders them. (A plain
+  // sort on order and place rather than a stable sort, which would take a buffer each frame.)
   canvases_.clear();
   for (const auto* roots : {&world.sceneRoots(), &world.keepAliveRoots()}) {
     for (const auto& root : *roots) {
       const Canvas* canvas = root->GetComponent<Canvas>();
       if (canvas != nullptr && canvas->enabled() && root->activeInHierarchy()) {
-        canvases_.emplace_back(canvas->sortOrder, root.get());
+        canvases_.push_back({canvas->sortOrder, static_cast<int>(canvases_.size()), root.get()});
       }
     }
   }
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, root] : canvases_) DrawObject(*root);
+  std::sort(canvases_.begin(), canvases_.end(), [](const CanvasInOrder& a, const CanvasInOrder& b) {
+    return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.place < b.place;
+  });
+  for (const CanvasInOrder& c : canvases_) DrawObject(*c.root);
 }
 
 void UiDrawer::DrawObject(GameObject& object) {

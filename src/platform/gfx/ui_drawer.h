@@ -4,7 +4,6 @@
 // buttons tinting their image by state, sliders as track, fill and handle; objects turned about z carry their
 // children round. Layout is the model's own (ComputeRect), so what is drawn is what the pointer hits.
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -34,7 +33,12 @@ class UiDrawer {
   CanvasSize canvas_;
   float toWindow_ = 1.0f;                          // window coordinates per canvas pixel
   std::vector<uint32_t> sprites_;                  // by Name::id(): SpriteId + 1; 0 not looked up yet
-  std::vector<std::pair<int, GameObject*>> canvases_;  // reused every frame
+  struct CanvasInOrder {
+    int sortOrder;
+    int place;  // among the roots: scene first, then keep-alive
+    GameObject* root;
+  };
+  std::vector<CanvasInOrder> canvases_;            // reused every frame
 };
 
 }  // namespace ds

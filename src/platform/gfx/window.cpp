@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace ds {
@@ -74,7 +75,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(options.width, 1), std::max(options.height, 1), flags);
     if (window->window_ != nullptr) window->context_ = SDL_GL_CreateContext(window->window_);
-    if (window->context_ != nullptr) break;
+    if (window->context_ != nullptr) {
+      window->samples_ = samples;
+      break;
+    }
     error = "cannot make an " + api + " context: " + SDL_GetError();
     if (window->window_ != nullptr) SDL_DestroyWindow(window->window_);
     window->window_ = nullptr;
@@ -109,6 +113,16 @@ bool Window::PollEvent(SDL_Event& event) {
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+bool Window::IsSoftwareRendered() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast"}) {
+    if (renderer.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 

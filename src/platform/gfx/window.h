@@ -43,6 +43,10 @@ class Window {
   // Size in pixels: the viewport and screenshots use these (larger than Size on high-DPI screens).
   glm::ivec2 DrawableSize() const;
   bool IsOpenGlEs() const { return openGlEs_; }
+  // True when the context draws on the CPU (Mesa's llvmpipe, softpipe or swrast: Xvfb, CI, machines without a GPU),
+  // where multisampling costs several times the fill rate.
+  bool IsSoftwareRendered() const;
+  int MultisampleCount() const { return samples_; }
   SDL_Window* Handle() const { return window_; }
 
  private:
@@ -52,6 +56,7 @@ class Window {
   SDL_GLContext context_ = nullptr;
   bool fullscreen_ = false;
   bool openGlEs_ = false;
+  int samples_ = 0;
 };
 
 }  // namespace ds

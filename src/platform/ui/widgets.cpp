@@ -58,7 +58,7 @@ void Button::Click() {
   const std::vector<std::string> bindings = onClick;
   for (const std::string& b : bindings) {
     std::string error;
-    if (!RunBinding(world(), b, false, error)) LogError(gameObject().path() + ": " + error);
+    if (!RunBinding(world(), b, false, error, &gameObject())) LogError(gameObject().path() + ": " + error);
   }
 }
 
@@ -82,7 +82,7 @@ void Slider::SetValueFromPlayer(float newValue) {
   value = newValue;
   for (const std::string& b : onValueChanged) {
     std::string error;
-    if (!RunBinding(world(), b, false, error)) LogError(gameObject().path() + ": " + error);
+    if (!RunBinding(world(), b, false, error, &gameObject())) LogError(gameObject().path() + ": " + error);
   }
 }
 

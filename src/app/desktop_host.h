@@ -1,0 +1,69 @@
+#pragma once
+// The desktop host: the game in an SDL window with OpenGL drawing and SDL sound. Each frame: SDL events to the
+// game's input, one world frame, the 3D scene and the UI drawn, the frame shown. `--script FILE` runs console
+// commands first (their frames drawn at the fixed --dt, so scripted runs repeat exactly); `--screenshot FILE`
+// writes the last drawn frame as a PNG and exits.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/host/session.h"
+
+namespace ds {
+
+class AudioDevice;
+class DesktopInput;
+class Renderer;
+class SceneDrawer;
+class UiDrawer;
+class UiRenderer;
+class Window;
+
+class DesktopHost {
+ public:
+  // Opens the window (size from DS_WINDOW_SIZE="WIDTHxHEIGHT", else 1280×720), the renderers, the game session
+  // (`setup` installs the game) and the sound output. Null with a readable `error` when any but the sound fails.
+  static std::unique_ptr<DesktopHost> Create(const HostOptions& options,
+                                             const std::function<void(GameSession&)>& setup, std::string& error);
+  ~DesktopHost();
+  DesktopHost(const DesktopHost&) = delete;
+  DesktopHost& operator=(const DesktopHost&) = delete;
+
+  // Handles pending events, runs one world frame of `dt` seconds, draws it and shows it. False once the window was
+  // closed or the game quit.
+  bool Step(double dt);
+  // Draws the game as it is now (no frame runs) and writes that picture to `file`.
+  bool Screenshot(const std::filesystem::path& file, std::string& error);
+  // The whole run: script, screenshot, then frames at the display's pace until the player closes the window.
+  // Returns the process exit code.
+  int Run();
+
+  GameSession& session() { return *session_; }
+  Window& window() { return *window_; }
+
+ private:
+  DesktopHost() = default;
+  void PumpEvents();
+  void Draw();
+  int RunScript();
+
+  // Destroyed bottom up: sound before the game (the device pulls from the game's mixer), the game before the
+  // drawing (a clean shutdown may still log), the renderers before the window (they need its GL context).
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<UiRenderer> uiRenderer_;
+  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<SceneDrawer> sceneDrawer_;
+  std::unique_ptr<UiDrawer> uiDrawer_;
+  std::unique_ptr<DesktopInput> input_;
+  std::unique_ptr<AudioDevice> audio_;
+  bool closed_ = false;    // the player closed the window
+  bool scripted_ = false;  // a script is running: player input is not passed on
+};
+
+// The desktop game as main() runs it, with the game installed (RegisterAllClasses must have run first).
+// Defined in desktop_main.cpp, beside main, so that ds_desktop itself needs none of the game.
+int RunDesktop(const HostOptions& options);
+
+}  // namespace ds
