@@ -9,7 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/vehicle/car_vehicle_def.h"
@@ -132,9 +132,9 @@ void RawStep(benchmark::State& state) {
     box.layer = CollisionLayer::Static;
     world.CreateBody(box);
   }
-  const CarModelSpec& spec = GetCarSpec("hatchback");
-  const Pose start{{kLapRadius, CentreOfMassHeight(spec), 0.0f}, glm::quat(1, 0, 0, 0)};
-  std::unique_ptr<VehicleModel> car = VehicleModel::Create(world, VehicleDefFromCarSpec(spec), start);
+  const CarModelInfo& carInfo = GetCarModelInfo("hatchback");
+  const Pose start{{kLapRadius, CentreOfMassHeight(carInfo), 0.0f}, glm::quat(1, 0, 0, 0)};
+  std::unique_ptr<VehicleModel> car = VehicleModel::Create(world, VehicleDefFromCarSpec(carInfo), start);
   std::vector<TriggerEvent> triggers;
   std::vector<CollisionEvent> collisions;
   const auto step = [&] {

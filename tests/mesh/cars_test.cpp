@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh_checks.h"
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 #include "platform/mesh/mesh_registry.h"
 
 namespace ds {
@@ -22,11 +22,11 @@ TEST(Cars, CatalogueOrderIsFixed) {
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), expected);
   for (const std::string& name : expected) {
     EXPECT_TRUE(HasCarModel(name));
-    EXPECT_EQ(GetCarSpec(name).name, name);
-    EXPECT_FALSE(GetCarSpec(name).displayName.empty());
+    EXPECT_EQ(GetCarModelInfo(name).name, name);
+    EXPECT_FALSE(GetCarModelInfo(name).displayName.empty());
   }
   EXPECT_FALSE(HasCarModel("limousine"));
-  EXPECT_THROW(GetCarSpec("limousine"), std::out_of_range);
+  EXPECT_THROW(GetCarModelInfo("limousine"), std::out_of_range);
 }
 
 TEST(Cars, BodiesHaveTheFiveSlotsInOrderWithinBudget) {
@@ -90,30 +90,30 @@ TEST(Cars, IndicatorsSwitchPerSideAndCoverTheirLenses) {
 TEST(Cars, WheelsStandOnTheGroundInsideTheBody) {
   for (const std::string& car : CarModelNames()) {
     SCOPED_TRACE(car);
-    const CarModelSpec& spec = GetCarSpec(car);
-    const glm::vec3* w = spec.wheelPositions;
+    const CarModelInfo& carInfo = GetCarModelInfo(car);
+    const glm::vec3* w = carInfo.wheelPositions;
     const float corner[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};  // sign of x, z for FL FR RL RR
     for (int i = 0; i < 4; ++i) {
-      EXPECT_FLOAT_EQ(w[i].y, spec.wheelRadius) << "wheel " << i << " floats or sinks";
+      EXPECT_FLOAT_EQ(w[i].y, carInfo.wheelRadius) << "wheel " << i << " floats or sinks";
       EXPECT_GT(w[i].x * corner[i][0], 0.0f) << "wheel " << i;
       EXPECT_GT(w[i].z * corner[i][1], 0.0f) << "wheel " << i;
-      EXPECT_LE(std::abs(w[i].x) + 0.5f * spec.wheelWidth, 0.5f * spec.bodySize.x) << "wheel " << i << " sticks out";
-      EXPECT_LT(std::abs(w[i].z - spec.colliderCenter.z) + spec.wheelRadius, 0.5f * spec.bodySize.z);
+      EXPECT_LE(std::abs(w[i].x) + 0.5f * carInfo.wheelWidth, 0.5f * carInfo.bodySize.x) << "wheel " << i << " sticks out";
+      EXPECT_LT(std::abs(w[i].z - carInfo.colliderCenter.z) + carInfo.wheelRadius, 0.5f * carInfo.bodySize.z);
     }
     EXPECT_EQ(w[kWheelFrontLeft].x, -w[kWheelFrontRight].x);
     EXPECT_EQ(w[kWheelRearLeft].x, -w[kWheelRearRight].x);
     EXPECT_EQ(w[kWheelFrontLeft].z, w[kWheelFrontRight].z);
 
     const MeshData& wheel = GetMesh("car/" + car + "/wheel");
-    EXPECT_NEAR(wheel.boundsMin.y, -spec.wheelRadius, 1e-4f);
-    EXPECT_NEAR(wheel.boundsMax.z, spec.wheelRadius, 1e-4f);
-    EXPECT_NEAR(wheel.boundsMax.x - wheel.boundsMin.x, spec.wheelWidth, 1e-4f);
+    EXPECT_NEAR(wheel.boundsMin.y, -carInfo.wheelRadius, 1e-4f);
+    EXPECT_NEAR(wheel.boundsMax.z, carInfo.wheelRadius, 1e-4f);
+    EXPECT_NEAR(wheel.boundsMax.x - wheel.boundsMin.x, carInfo.wheelWidth, 1e-4f);
 
     // The arches are cut: no body panel reaches into the space a wheel turns in.
     for (const MeshVertex& v : test::SubmeshVertices(Body(car), 0)) {
       for (int i = 0; i < 4; ++i) {
         const glm::vec3 d = v.position - w[i];
-        const bool inside = std::abs(d.x) < 0.5f * spec.wheelWidth && std::hypot(d.y, d.z) < spec.wheelRadius + 0.01f;
+        const bool inside = std::abs(d.x) < 0.5f * carInfo.wheelWidth && std::hypot(d.y, d.z) < carInfo.wheelRadius + 0.01f;
         ASSERT_FALSE(inside) << "paint at " << v.position.x << "," << v.position.y << "," << v.position.z
                              << " inside wheel " << i;
       }
@@ -124,27 +124,27 @@ TEST(Cars, WheelsStandOnTheGroundInsideTheBody) {
 TEST(Cars, ColliderMatchesTheBody) {
   for (const std::string& car : CarModelNames()) {
     SCOPED_TRACE(car);
-    const CarModelSpec& spec = GetCarSpec(car);
+    const CarModelInfo& carInfo = GetCarModelInfo(car);
     const MeshData& body = Body(car);
-    const glm::vec3 lo = spec.colliderCenter - 0.5f * spec.bodySize, hi = spec.colliderCenter + 0.5f * spec.bodySize;
+    const glm::vec3 lo = carInfo.colliderCenter - 0.5f * carInfo.bodySize, hi = carInfo.colliderCenter + 0.5f * carInfo.bodySize;
     // Length and height agree with the mesh to within bumpers and roof trim; width leaves out the mirrors.
     EXPECT_NEAR(lo.z, body.boundsMin.z, 0.05f);
     EXPECT_NEAR(hi.z, body.boundsMax.z, 0.05f);
     EXPECT_NEAR(hi.y, body.boundsMax.y, 0.1f);
     EXPECT_GE(hi.y, body.boundsMax.y - 0.1f);
-    EXPECT_LE(spec.bodySize.x, body.boundsMax.x - body.boundsMin.x);
-    EXPECT_GT(spec.bodySize.x, body.boundsMax.x - body.boundsMin.x - 0.4f);
-    EXPECT_EQ(spec.colliderCenter.x, 0.0f);
+    EXPECT_LE(carInfo.bodySize.x, body.boundsMax.x - body.boundsMin.x);
+    EXPECT_GT(carInfo.bodySize.x, body.boundsMax.x - body.boundsMin.x - 0.4f);
+    EXPECT_EQ(carInfo.colliderCenter.x, 0.0f);
     // The box rides above the ground (the wheels hold it up) and the body never dips below ground.
     EXPECT_GT(lo.y, 0.15f);
-    EXPECT_LT(lo.y, spec.wheelRadius * 2.0f);
+    EXPECT_LT(lo.y, carInfo.wheelRadius * 2.0f);
     EXPECT_GT(body.boundsMin.y, 0.05f);
-    EXPECT_TRUE(glm::all(glm::lessThan(lo, spec.driverEye)) && glm::all(glm::lessThan(spec.driverEye, hi)));
-    EXPECT_LT(spec.driverEye.x, 0.0f);
-    EXPECT_GT(spec.mass, 800.0f);
-    EXPECT_LT(spec.mass, 3000.0f);
-    EXPECT_GT(spec.topSpeedKmh, 80.0f);
-    EXPECT_GT(spec.powerKw, 30.0f);
+    EXPECT_TRUE(glm::all(glm::lessThan(lo, carInfo.driverEye)) && glm::all(glm::lessThan(carInfo.driverEye, hi)));
+    EXPECT_LT(carInfo.driverEye.x, 0.0f);
+    EXPECT_GT(carInfo.mass, 800.0f);
+    EXPECT_LT(carInfo.mass, 3000.0f);
+    EXPECT_GT(carInfo.topSpeedKmh, 80.0f);
+    EXPECT_GT(carInfo.powerKw, 30.0f);
   }
 }
 

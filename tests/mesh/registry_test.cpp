@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh_checks.h"
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 #include "platform/mesh/mesh_registry.h"
 
 namespace ds {

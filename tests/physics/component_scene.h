@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -74,12 +74,12 @@ struct PhysicsScene {
   GameObject& Car(const std::string& model = "hatchback", Vec3 position = Vec3(0.0f)) {
     GameObject& car = Hidden("Car", position);
     car.SetTag("Player");
-    const CarModelSpec& spec = GetCarSpec(model);
+    const CarModelInfo& carInfo = GetCarModelInfo(model);
     auto& rb = car.AddComponent<Rigidbody>();
-    rb.mass = spec.mass;
+    rb.mass = carInfo.mass;
     auto& box = car.AddComponent<BoxCollider>();
-    box.size = spec.bodySize;
-    box.center = spec.colliderCenter;
+    box.size = carInfo.bodySize;
+    box.center = carInfo.colliderCenter;
     auto& vc = car.AddComponent<VehicleController>();
     vc.model = model;
     GameObject& body = car.CreateChild("Body");

@@ -31,7 +31,7 @@ TEST_P(CarModels, FullThrottleOnTheVerticalAxisReachesCourseSpeed) {
   s.Floor();
   GameObject& car = s.Car(GetParam());
   s.Seconds(1.0f);
-  EXPECT_NEAR(car.transform().localPosition.y, 0.0f, 0.02f) << "the wheels rest on the ground at the spec's height";
+  EXPECT_NEAR(car.transform().localPosition.y, 0.0f, 0.02f) << "the wheels rest on the ground at the carInfo's height";
   EXPECT_LT(PhysicsScene::Controller(car).speedKmh(), 0.5f) << "no creep at rest";
 
   s.world.input().SetAxis("Vertical", 1.0f);  // what the console's `input axis Vertical 1` does
@@ -61,7 +61,7 @@ TEST(VehicleComponentTest, SteeringTurnsTheCarAndItsFrontWheels) {
   const Vec3 rearAxle = rearLeft.transform().localRotation * Vec3(1, 0, 0);
   EXPECT_LT(frontAxle.z, -0.1f) << "the front wheels are turned left";
   EXPECT_NEAR(rearAxle.z, 0.0f, 0.02f) << "the rear wheels are not steered";
-  const Vec3 spot = GetCarSpec("hatchback").wheelPositions[0];
+  const Vec3 spot = GetCarModelInfo("hatchback").wheelPositions[0];
   EXPECT_NEAR(frontLeft.transform().localPosition.x, spot.x, 0.05f);
   EXPECT_NEAR(frontLeft.transform().localPosition.z, spot.z, 0.05f);
   EXPECT_NEAR(frontLeft.transform().localPosition.y, spot.y, 0.08f);

@@ -16,7 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image_write.h>
 
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 #include "platform/mesh/mesh_registry.h"
 
 namespace {
@@ -181,13 +181,13 @@ ds::MeshData Ground() {
   return g;
 }
 
-std::vector<Placed> CarScene(const ds::CarModelSpec& spec, const ds::MeshData& ground, bool leftIndicatorLit) {
+std::vector<Placed> CarScene(const ds::CarModelInfo& carInfo, const ds::MeshData& ground, bool leftIndicatorLit) {
   std::vector<Placed> items = {{&ground, glm::scale(glm::mat4(1.0f), glm::vec3(14.0f, 1.0f, 14.0f))},
-                               {&ds::GetMesh("car/" + spec.name), glm::mat4(1.0f)}};
-  for (const glm::vec3& w : spec.wheelPositions) {
-    items.push_back({&ds::GetMesh("car/" + spec.name + "/wheel"), glm::translate(glm::mat4(1.0f), w)});
+                               {&ds::GetMesh("car/" + carInfo.name), glm::mat4(1.0f)}};
+  for (const glm::vec3& w : carInfo.wheelPositions) {
+    items.push_back({&ds::GetMesh("car/" + carInfo.name + "/wheel"), glm::translate(glm::mat4(1.0f), w)});
   }
-  if (leftIndicatorLit) items.push_back({&ds::GetMesh("car/" + spec.name + "/indicator_left"), glm::mat4(1.0f)});
+  if (leftIndicatorLit) items.push_back({&ds::GetMesh("car/" + carInfo.name + "/indicator_left"), glm::mat4(1.0f)});
   return items;
 }
 
@@ -209,18 +209,18 @@ int main(int argc, char** argv) {
     Image sheet(tw * 2, th * 4);
     int i = 0;
     for (const std::string& name : ds::CarModelNames()) {
-      const ds::CarModelSpec& spec = ds::GetCarSpec(name);
-      const Image tile = Render(CarScene(spec, ground, false), {8.0f, 0.9f, 0.2f}, {0.0f, 0.85f, 0.2f}, 30.0f, tw, th);
+      const ds::CarModelInfo& carInfo = ds::GetCarModelInfo(name);
+      const Image tile = Render(CarScene(carInfo, ground, false), {8.0f, 0.9f, 0.2f}, {0.0f, 0.85f, 0.2f}, 30.0f, tw, th);
       Blit(sheet, tile, (i % 2) * tw, (i / 2) * th);
       ++i;
     }
     ok &= Save(sheet, out / "cars.png");
   }
   for (const std::string& name : ds::CarModelNames()) {
-    const ds::CarModelSpec& spec = ds::GetCarSpec(name);
+    const ds::CarModelInfo& carInfo = ds::GetCarModelInfo(name);
     const int tw = 480, th = 320;
     Image sheet(tw * 2, th * 2);
-    const auto scene = CarScene(spec, ground, true);
+    const auto scene = CarScene(carInfo, ground, true);
     Blit(sheet, Render(scene, {-4.5f, 2.2f, -5.5f}, {0, 0.7f, 0}, 40.0f, tw, th), 0, 0);
     Blit(sheet, Render(scene, {4.5f, 2.6f, 6.0f}, {0, 0.7f, 0}, 40.0f, tw, th), tw, 0);
     Blit(sheet, Render(scene, {2.2f, 0.55f, -1.6f}, {1.0f, 0.4f, -1.4f}, 60.0f, tw, th), 0, th);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/course/level_pieces.h"
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 
 namespace ds {
 namespace {
@@ -144,17 +144,17 @@ bool ParkedCar(const std::string& name, const PieceDef& piece, size_t i, Json& o
     error = "no car model named " + piece.model;
     return false;
   }
-  const CarModelSpec& spec = GetCarSpec(piece.model);
-  const std::string mesh = "car/" + spec.name;
+  const CarModelInfo& carInfo = GetCarModelInfo(piece.model);
+  const std::string mesh = "car/" + carInfo.name;
   const std::string_view paint = kParkedPaints[i % std::size(kParkedPaints)];
   out = Node(name, piece.at, {0.0f, piece.heading, 0.0f}, Vec3(1.0f),
              Json::array({Renderer(mesh, {paint, "course_car_glass", "course_car_trim", "course_car_lights",
                                           "course_car_indicator"}),
-                          SolidBox(spec.bodySize, spec.colliderCenter), {{"type", "HurdlesDetection"}}}));
+                          SolidBox(carInfo.bodySize, carInfo.colliderCenter), {{"type", "HurdlesDetection"}}}));
   static constexpr const char* kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   Json wheels = Json::array();
   for (int w = 0; w < 4; ++w)
-    wheels.push_back(Node(kWheels[w], spec.wheelPositions[w], Vec3(0.0f), Vec3(1.0f),
+    wheels.push_back(Node(kWheels[w], carInfo.wheelPositions[w], Vec3(0.0f), Vec3(1.0f),
                           Json::array({Renderer(mesh + "/wheel", {"course_tyre", "course_rim"})})));
   out["children"] = std::move(wheels);
   return true;

@@ -34,13 +34,13 @@ void MenuManager::ReportListLengths() const {
 void MenuManager::CarModelsSetting() {
   for (int i = 0; i < static_cast<int>(carModels.size()); ++i) {
     carModels[i].SetActive(false);
-    if (ObjectRef* spec = At(carSpecs, i)) spec->SetActive(false);
+    if (ObjectRef* carInfo = At(carSpecs, i)) carInfo->SetActive(false);
     if (ObjectRef* button = At(carButtons, i)) SetCarMarks(*button, false, false);
   }
   const int a = prefs().GetInt(keys::kActiveCar);
   if (ObjectRef* model = At(carModels, a)) {
     model->SetActive(true);
-    if (ObjectRef* spec = At(carSpecs, a)) spec->SetActive(true);
+    if (ObjectRef* carInfo = At(carSpecs, a)) carInfo->SetActive(true);
     if (ObjectRef* button = At(carButtons, a)) {
       SetCarMarks(*button, true, false);
       SetScale(*button, kChosenCarScale);
@@ -66,12 +66,12 @@ void MenuManager::ChooseCarByButton(int counter) {
   carCounter = counter;
   for (int i = 0; i < static_cast<int>(carButtons.size()); ++i) {
     if (ObjectRef* model = At(carModels, i)) model->SetActive(false);
-    if (ObjectRef* spec = At(carSpecs, i)) spec->SetActive(false);
+    if (ObjectRef* carInfo = At(carSpecs, i)) carInfo->SetActive(false);
     SetCarMarks(carButtons[i], false, false);
     SetScale(carButtons[i], Vec3(1.0f));
   }
   carModels[index].SetActive(true);
-  if (ObjectRef* spec = At(carSpecs, index)) spec->SetActive(true);
+  if (ObjectRef* carInfo = At(carSpecs, index)) carInfo->SetActive(true);
   PrefsStore& store = prefs();
   if (store.GetInt(keys::Player(index)) == 1) {
     selectButton.SetActive(true);

@@ -465,7 +465,7 @@ MeshData BuildCarIndicator(const CarShape& shape, CarSide side) {
   return b.Finish();
 }
 
-CarModelSpec BuildCarSpec(const CarShape& shape) {
+CarModelInfo BuildCarModelInfo(const CarShape& shape) {
   const Profile profile(shape);
   float halfWidth = 0.0f, bottom = shape.body.front().yBottom, top = 0.0f;
   for (const BodyStation& s : shape.body) {
@@ -475,24 +475,24 @@ CarModelSpec BuildCarSpec(const CarShape& shape) {
   }
   for (const CabinStation& c : shape.cabin) top = std::max(top, CabinAt(profile, c).roof.y);
 
-  CarModelSpec spec;
-  spec.name = shape.name;
-  spec.displayName = shape.displayName;
-  spec.bodySize = {2.0f * halfWidth, top - bottom, profile.RearZ() - profile.FrontZ()};
-  spec.colliderCenter = {0.0f, 0.5f * (top + bottom), 0.5f * (profile.FrontZ() + profile.RearZ())};
-  spec.wheelRadius = shape.wheelRadius;
-  spec.wheelWidth = shape.wheelWidth;
+  CarModelInfo carInfo;
+  carInfo.name = shape.name;
+  carInfo.displayName = shape.displayName;
+  carInfo.bodySize = {2.0f * halfWidth, top - bottom, profile.RearZ() - profile.FrontZ()};
+  carInfo.colliderCenter = {0.0f, 0.5f * (top + bottom), 0.5f * (profile.FrontZ() + profile.RearZ())};
+  carInfo.wheelRadius = shape.wheelRadius;
+  carInfo.wheelWidth = shape.wheelWidth;
   const float x = 0.5f * shape.track, z = 0.5f * shape.wheelbase, y = shape.wheelRadius;
-  spec.wheelPositions[kWheelFrontLeft] = {-x, y, -z};
-  spec.wheelPositions[kWheelFrontRight] = {x, y, -z};
-  spec.wheelPositions[kWheelRearLeft] = {-x, y, z};
-  spec.wheelPositions[kWheelRearRight] = {x, y, z};
+  carInfo.wheelPositions[kWheelFrontLeft] = {-x, y, -z};
+  carInfo.wheelPositions[kWheelFrontRight] = {x, y, -z};
+  carInfo.wheelPositions[kWheelRearLeft] = {-x, y, z};
+  carInfo.wheelPositions[kWheelRearRight] = {x, y, z};
   const float eyeZ = shape.cabin[1].z + 0.30f;
-  spec.driverEye = {-0.42f * halfWidth, RoofY(shape, profile, eyeZ) - 0.22f, eyeZ};
-  spec.mass = shape.mass;
-  spec.topSpeedKmh = shape.topSpeedKmh;
-  spec.powerKw = shape.powerKw;
-  return spec;
+  carInfo.driverEye = {-0.42f * halfWidth, RoofY(shape, profile, eyeZ) - 0.22f, eyeZ};
+  carInfo.mass = shape.mass;
+  carInfo.topSpeedKmh = shape.topSpeedKmh;
+  carInfo.powerKw = shape.powerKw;
+  return carInfo;
 }
 
 }  // namespace ds

@@ -12,7 +12,7 @@
 // The indicator meshes ("lamp" submesh) are the left (-X) or right (+X) lenses grown by a few millimetres, in
 // body space: placed at the body's transform and shown while lit they cover the unlit lens.
 #include "platform/mesh/car_shape.h"
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 #include "platform/mesh/mesh_data.h"
 
 namespace ds {
@@ -21,6 +21,6 @@ enum class CarSide { kLeft, kRight };
 
 MeshData BuildCarBody(const CarShape& shape);
 MeshData BuildCarIndicator(const CarShape& shape, CarSide side);
-CarModelSpec BuildCarSpec(const CarShape& shape);
+CarModelInfo BuildCarModelInfo(const CarShape& shape);
 
 }  // namespace ds

@@ -1,8 +1,8 @@
 #pragma once
 // How a car looks, as data: a side profile lofted from front to rear, a glasshouse on top, and the few details
-// that make it read as a car. The builders in car_body.h turn one into meshes and a CarModelSpec.
+// that make it read as a car. The builders in car_body.h turn one into meshes and a CarModelInfo.
 //
-// Lengths in metres, body space as in car_spec.h (origin on the ground midway between the axles, -Z forward).
+// Lengths in metres, body space as in car_model.h (origin on the ground midway between the axles, -Z forward).
 #include <string>
 #include <vector>
 

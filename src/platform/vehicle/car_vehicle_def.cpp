@@ -20,38 +20,38 @@ Drivetrain DrivetrainOf(std::string_view name) {
 
 }  // namespace
 
-float CentreOfMassHeight(const CarModelSpec& spec) { return spec.wheelRadius + kComAboveAxle; }
+float CentreOfMassHeight(const CarModelInfo& carInfo) { return carInfo.wheelRadius + kComAboveAxle; }
 
-VehicleDef VehicleDefFromCarSpec(const CarModelSpec& spec) {
+VehicleDef VehicleDefFromCarSpec(const CarModelInfo& carInfo) {
   const VehicleDef base;  // the hatchback the defaults describe
-  const CarModelSpec& hatchback = GetCarSpec("hatchback");
+  const CarModelInfo& hatchback = GetCarModelInfo("hatchback");
   VehicleDef def;
-  const float com = CentreOfMassHeight(spec);
-  const float weight = spec.mass / base.mass;
+  const float com = CentreOfMassHeight(carInfo);
+  const float weight = carInfo.mass / base.mass;
 
-  def.mass = spec.mass;
-  def.chassisHalfExtents = spec.bodySize * 0.5f;
-  def.chassisOffset = spec.colliderCenter - glm::vec3(0.0f, com, 0.0f);
-  def.wheelRadius = spec.wheelRadius;
-  def.wheelWidth = spec.wheelWidth;
-  // Suspension tops sit so that the wheel centres come to rest where the spec puts them.
+  def.mass = carInfo.mass;
+  def.chassisHalfExtents = carInfo.bodySize * 0.5f;
+  def.chassisOffset = carInfo.colliderCenter - glm::vec3(0.0f, com, 0.0f);
+  def.wheelRadius = carInfo.wheelRadius;
+  def.wheelWidth = carInfo.wheelWidth;
+  // Suspension tops sit so that the wheel centres come to rest where the car model puts them.
   const float sag = kGravity / (4.0f * def.suspensionStiffness);
   for (int i = 0; i < kWheelCount; ++i) {
-    const glm::vec3 w = spec.wheelPositions[i];
+    const glm::vec3 w = carInfo.wheelPositions[i];
     def.wheelPositions[i] = {w.x, w.y + def.suspensionRestLength - sag - com, w.z};
   }
 
   // The same road speed for an engine speed on every car, so gear changes feel alike.
-  def.finalDrive = base.finalDrive * spec.wheelRadius / base.wheelRadius;
-  const float power = std::clamp(spec.powerKw / hatchback.powerKw, 0.9f, 1.5f);
+  def.finalDrive = base.finalDrive * carInfo.wheelRadius / base.wheelRadius;
+  const float power = std::clamp(carInfo.powerKw / hatchback.powerKw, 0.9f, 1.5f);
   for (glm::vec2& point : def.torqueCurve) point.y *= weight * power;
-  def.topSpeedKmh = std::clamp(spec.topSpeedKmh, kMinTopSpeedKmh, kMaxTopSpeedKmh);
-  def.drivetrain = DrivetrainOf(spec.name);
+  def.topSpeedKmh = std::clamp(carInfo.topSpeedKmh, kMinTopSpeedKmh, kMaxTopSpeedKmh);
+  def.drivetrain = DrivetrainOf(carInfo.name);
 
   def.brakeForce = base.brakeForce * weight;
   def.handbrakeForce = base.handbrakeForce * weight;
   def.antiRollStiffness = base.antiRollStiffness * weight;
-  const float frontalArea = spec.bodySize.x * spec.bodySize.y;
+  const float frontalArea = carInfo.bodySize.x * carInfo.bodySize.y;
   def.dragCoefficient = base.dragCoefficient * frontalArea / (hatchback.bodySize.x * hatchback.bodySize.y);
   return def;
 }

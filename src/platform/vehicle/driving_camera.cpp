@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 #include "platform/physics/physics_world.h"
 #include "platform/vehicle/vehicle_components.h"
 
@@ -71,7 +71,7 @@ void DrivingCamera::Follow(const VehicleController& car, float dt) {
   const Vec3 up(0, 1, 0);
 
   if (viewCounter == 1) {
-    const Vec3 eye = HasCarModel(car.model) ? GetCarSpec(car.model).driverEye : Vec3(-0.37f, 1.25f, 0.25f);
+    const Vec3 eye = HasCarModel(car.model) ? GetCarModelInfo(car.model).driverEye : Vec3(-0.37f, 1.25f, 0.25f);
     transform().SetPositionAndRotation(carPosition + carRotation * eye,
                                        carRotation * glm::angleAxis(glm::radians(kBonnetPitch), Vec3(1, 0, 0)));
     snap_ = true;  // coming back to the chase view starts from behind the car, not from inside it

@@ -19,19 +19,19 @@ class AudioSource;
 class VehicleModel;
 class CapsuleMover;
 
-// A drivable car. Put it on the car's root object beside a Rigidbody (the chassis: mass from the car spec) and a
+// A drivable car. Put it on the car's root object beside a Rigidbody (the chassis: mass from the car model) and a
 // BoxCollider; the wheels and indicator lamps are visual children. Reads the player's input every frame when it is
 // the active player vehicle: keyboard (W/S or arrows, A/D, Space handbrake, Q/E indicators, H hazard lights),
 // game controller axes, and the active mobile control scheme.
 //
-// The car's body is its spec's chassis on four raycast wheels; the Rigidbody fronts it (FreezeAll, release,
+// The car's body is its model's chassis on four raycast wheels; the Rigidbody fronts it (FreezeAll, release,
 // velocity) and the BoxCollider beside it makes no body of its own. The object's origin is on the ground between
 // the axles, as in the car meshes. Sounds: "IndicatorTick" on each blink, "Engine" looped with its pitch by rpm,
 // scaled by the stored float `volumeKey` when one is named.
 class VehicleController : public Component, public PhysicsStepper {
   DS_COMPONENT(VehicleController)
  public:
-  std::string model = "hatchback";  // a car spec name of the mesh library
+  std::string model = "hatchback";  // a car model name of the mesh library
   bool isPlayer = true;
   std::vector<ObjectRef> wheels;    // FL, FR, RL, RR visuals, turned and spun to match the wheels
   ObjectRef indicatorLeft;          // lamp objects shown and hidden as the indicators blink

@@ -17,10 +17,10 @@ namespace {
 constexpr float kEnginePitchIdle = 0.7f;  // engine loop pitch at idle; rises to idle + span at the redline
 constexpr float kEnginePitchSpan = 1.1f;
 
-const CarModelSpec& SpecOrFallback(const std::string& model, const std::string& where) {
-  if (HasCarModel(model)) return GetCarSpec(model);
+const CarModelInfo& SpecOrFallback(const std::string& model, const std::string& where) {
+  if (HasCarModel(model)) return GetCarModelInfo(model);
   LogError(where + ": VehicleController: no car model named '" + model + "'; driving the hatchback");
-  return GetCarSpec("hatchback");
+  return GetCarModelInfo("hatchback");
 }
 
 // A source for one of the car's sounds; none (and one error line) when the world's audio has no such clip.
@@ -80,20 +80,20 @@ void VehicleController::Build() {
     LogError(gameObject().path() + ": VehicleController needs a world with physics");
     return;
   }
-  const CarModelSpec& spec = SpecOrFallback(model, gameObject().path());
+  const CarModelInfo& carInfo = SpecOrFallback(model, gameObject().path());
   Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
   if (!rb) rb = &gameObject().AddComponent<Rigidbody>();
-  const Pose offset{{0.0f, CentreOfMassHeight(spec), 0.0f}, Quat(1, 0, 0, 0)};
+  const Pose offset{{0.0f, CentreOfMassHeight(carInfo), 0.0f}, Quat(1, 0, 0, 0)};
   const Quat rotation = transform().rotation();
   const Pose start{transform().position() + rotation * offset.position, rotation};
   std::string error;
-  model_ = VehicleModel::Create(physics->physics(), VehicleDefFromCarSpec(spec), start,
+  model_ = VehicleModel::Create(physics->physics(), VehicleDefFromCarSpec(carInfo), start,
                                 PhysicsSystem::UserDataOf(gameObject()), &error);
   if (!model_) {
     LogError(gameObject().path() + ": VehicleController: " + error);
     return;
   }
-  rb->mass = spec.mass;
+  rb->mass = carInfo.mass;
   rb->AdoptBody(model_->Body(), offset, [this](const Pose& pose) {
     if (model_) model_->Teleport(pose);
   });

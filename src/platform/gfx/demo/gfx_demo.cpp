@@ -14,7 +14,7 @@
 #include "platform/gfx/screenshot.h"
 #include "platform/gfx/ui_renderer.h"
 #include "platform/gfx/window.h"
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 
 namespace {
 
@@ -114,13 +114,13 @@ std::vector<Placed> BuildScene(Renderer& renderer) {
   const auto models = CarModelNames();
   for (size_t i = 0; i < models.size(); ++i) {
     const std::string body = "car/" + models[i];
-    const CarModelSpec& spec = GetCarSpec(models[i]);
+    const CarModelInfo& carInfo = GetCarModelInfo(models[i]);
     const MaterialId paint = Make(renderer, paints[i % std::size(paints)], 0.6f, 0.3f);
     // Parked along both kerbs, nose towards the crossing.
     const bool left = i % 2 == 0;
     const glm::mat4 car = At({left ? -3.2f : 3.2f, 0, 8.0f + static_cast<float>(i / 2) * 7.0f}, left ? 0 : 180);
     place(body.c_str(), {paint, glass, trim, lights, amber}, car);
-    for (const glm::vec3& wheel : spec.wheelPositions) {
+    for (const glm::vec3& wheel : carInfo.wheelPositions) {
       place((body + "/wheel").c_str(), {tyre, rim}, car * glm::translate(glm::mat4(1.0f), wheel));
     }
   }

@@ -1,4 +1,4 @@
-#include "platform/mesh/car_spec.h"
+#include "platform/mesh/car_model.h"
 
 #include <stdexcept>
 #include <vector>
@@ -11,7 +11,7 @@ namespace {
 
 struct Catalogue {
   std::vector<std::string> names;
-  std::vector<CarModelSpec> specs;
+  std::vector<CarModelInfo> models;
 };
 
 const Catalogue& TheCatalogue() {
@@ -19,16 +19,16 @@ const Catalogue& TheCatalogue() {
     Catalogue c;
     for (const CarShape& shape : CarShapes()) {
       c.names.push_back(shape.name);
-      c.specs.push_back(BuildCarSpec(shape));
+      c.models.push_back(BuildCarModelInfo(shape));
     }
     return c;
   }();
   return catalogue;
 }
 
-const CarModelSpec* Find(std::string_view model) {
-  for (const CarModelSpec& spec : TheCatalogue().specs) {
-    if (spec.name == model) return &spec;
+const CarModelInfo* Find(std::string_view model) {
+  for (const CarModelInfo& carInfo : TheCatalogue().models) {
+    if (carInfo.name == model) return &carInfo;
   }
   return nullptr;
 }
@@ -39,10 +39,10 @@ std::span<const std::string> CarModelNames() { return TheCatalogue().names; }
 
 bool HasCarModel(std::string_view model) { return Find(model) != nullptr; }
 
-const CarModelSpec& GetCarSpec(std::string_view model) {
-  const CarModelSpec* spec = Find(model);
-  if (spec == nullptr) throw std::out_of_range("no car model named '" + std::string(model) + "'");
-  return *spec;
+const CarModelInfo& GetCarModelInfo(std::string_view model) {
+  const CarModelInfo* carInfo = Find(model);
+  if (carInfo == nullptr) throw std::out_of_range("no car model named '" + std::string(model) + "'");
+  return *carInfo;
 }
 
 }  // namespace ds

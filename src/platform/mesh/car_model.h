@@ -11,7 +11,7 @@
 
 namespace ds {
 
-struct CarModelSpec {
+struct CarModelInfo {
   std::string name;           // mesh names are "car/<name>", "car/<name>/wheel", "car/<name>/indicator_left|right"
   std::string displayName;    // for the showroom
   glm::vec3 bodySize{0.0f};        // full extent of a box collider (not half extents), mirrors excluded
@@ -25,13 +25,13 @@ struct CarModelSpec {
   float powerKw = 0.0f;            // peak engine power
 };
 
-// Index of the front-left, front-right, rear-left and rear-right wheel in CarModelSpec::wheelPositions.
+// Index of the front-left, front-right, rear-left and rear-right wheel in CarModelInfo::wheelPositions.
 enum WheelIndex { kWheelFrontLeft = 0, kWheelFrontRight = 1, kWheelRearLeft = 2, kWheelRearRight = 3 };
 
 // The car names in catalogue order: hatchback, sedan, estate, suv, pickup, coupe, van.
 std::span<const std::string> CarModelNames();
 bool HasCarModel(std::string_view model);
 // The record of one car; throws std::out_of_range naming the model when there is no such car.
-const CarModelSpec& GetCarSpec(std::string_view model);
+const CarModelInfo& GetCarModelInfo(std::string_view model);
 
 }  // namespace ds
