@@ -148,6 +148,8 @@ void DesktopInput::Handle(const SDL_Event& event, World& world, glm::ivec2 windo
     case SDL_WINDOWEVENT:
       // Keys released while another window had the focus never arrive: let go of everything.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.Clear();
+      // A mouse gone from the window hovers nothing.
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointerLocked_) mouse_.Move(world, canvas, Vec2(-1.0f));
       break;
     default:
       break;

@@ -1,5 +1,8 @@
 #include "course_session.h"
 
+#include <chrono>
+#include <thread>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -44,6 +47,13 @@ void CourseTest::SetUp() {
 void CourseTest::TearDown() {
   session.reset();
   std::filesystem::remove_all(dir);
+}
+
+void CourseTest::WaitForSceneToLeave(int index) {
+  for (int i = 0; i < 5000 && world().activeSceneIndex() == index; ++i) {
+    Ok("frames 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 nlohmann::json CourseTest::Ok(const std::string& line) {

@@ -212,12 +212,24 @@ TEST_F(DesktopHostTest, MouseClicksPressOnlyVisibleInteractableButtons) {
     Click(c.at);
     EXPECT_EQ(Clicks(), c.clicksAfter) << c.name;
   }
+  // A finger's tap presses it as well (finger positions are fractions of the window).
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = kPress.x / 1920.0f;
+  finger.tfinger.y = kPress.y / 1080.0f;
+  SDL_PushEvent(&finger);
+  Frames(1);
+  finger.type = SDL_FINGERUP;
+  SDL_PushEvent(&finger);
+  Frames(1);
+  EXPECT_EQ(Clicks(), 3) << "finger";
   // Pressed somewhere else, let go over the button: no press.
   PushMouse(SDL_MOUSEBUTTONDOWN, {960, 300});
   Frames(1);
   PushMouse(SDL_MOUSEBUTTONUP, kPress);
   Frames(1);
-  EXPECT_EQ(Clicks(), 2);
+  EXPECT_EQ(Clicks(), 3);
 }
 
 TEST_F(DesktopHostTest, HoverTintsTheButtonAndDraggingMovesTheSlider) {
@@ -228,6 +240,12 @@ TEST_F(DesktopHostTest, HoverTintsTheButtonAndDraggingMovesTheSlider) {
   EXPECT_TRUE(Near(PixelAt(Shot(), kPress), {115, 40, 140}, 6));  // pink times the highlight (0.5, 1, 1)
   EXPECT_NEAR(world().input().pointerPosition().x, kPress.x, kCanvasPerPixel);
   EXPECT_NEAR(world().input().pointerPosition().y, kPress.y, kCanvasPerPixel);
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  SDL_PushEvent(&leave);
+  Frames(1);
+  EXPECT_FALSE(world().FindObject("/Canvas/Press")->GetComponent<Button>()->hovered) << "the mouse left the window";
 
   PushMouse(SDL_MOUSEBUTTONDOWN, {kSliderLeft + kSliderWidth * 0.5f, kSliderY});
   PushMouse(SDL_MOUSEMOTION, {kSliderLeft + kSliderWidth * 0.75f, kSliderY});

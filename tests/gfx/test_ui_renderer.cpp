@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "gl_fixture.h"
@@ -45,6 +46,33 @@ TEST_F(UiRendererTest, RectanglesShowTheirExactColour) {
   EXPECT_TRUE(NearColour(PixelAt(image, 250, 90), {255, 255, 255}, 1)) << "centre of the rounded one";
   EXPECT_TRUE(NearColour(PixelAt(image, 202, 42), {0, 0, 0}, 1)) << "its rounded-off corner";
   EXPECT_TRUE(NearColour(PixelAt(image, 400, 70), {128, 0, 0}, 2)) << "half-transparent red over black";
+}
+
+TEST_F(UiRendererTest, RotationsTurnWhatIsDrawnAndCompose) {
+  const float quarter = 1.5707964f;
+  const Bitmap image = Draw([&] {
+    // An upright bar turned a quarter counter-clockwise about its centre lies across.
+    ui_->PushRotation({100, 100}, quarter);
+    ui_->DrawRect({90, 50, 20, 100}, {1, 1, 1, 1});
+    ui_->PopRotation();
+    // A parent turned a quarter about (300, 100) carries its child, itself turned back, round with it: the child
+    // sits above the parent's pivot (it was to the right) and stands as drawn.
+    ui_->PushRotation({300, 100}, quarter);
+    ui_->PushRotation({360, 100}, -quarter);
+    ui_->DrawRect({355, 80, 10, 40}, {1, 0, 0, 1});
+    ui_->PopRotation();
+    ui_->PopRotation();
+    ui_->PopRotation();  // one too many: ignored
+    ui_->PushRotation({0, 0}, std::nanf(""));  // unusable: draws unturned
+    ui_->DrawRect({420, 200, 20, 20}, {0, 1, 0, 1});
+  });
+  EXPECT_TRUE(NearColour(PixelAt(image, 60, 100), {255, 255, 255}, 1)) << "the bar's turned left end";
+  EXPECT_TRUE(NearColour(PixelAt(image, 100, 60), {0, 0, 0}, 1)) << "where its top stood";
+  EXPECT_TRUE(NearColour(PixelAt(image, 300, 40), {255, 0, 0}, 1)) << "the child above the pivot, upright";
+  EXPECT_TRUE(NearColour(PixelAt(image, 300, 56), {255, 0, 0}, 1));
+  EXPECT_TRUE(NearColour(PixelAt(image, 310, 40), {0, 0, 0}, 1)) << "and only 10 wide";
+  EXPECT_TRUE(NearColour(PixelAt(image, 360, 100), {0, 0, 0}, 1)) << "not where it was drawn";
+  EXPECT_TRUE(NearColour(PixelAt(image, 430, 210), {0, 255, 0}, 1));
 }
 
 TEST_F(UiRendererTest, SpritesStretchSliceTintAndCrop) {

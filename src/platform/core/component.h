@@ -10,7 +10,7 @@
 //      all of them before any Update of this frame. A component created or activated during Start starts next frame.
 //   2. Fixed steps: zero or more steps of 1/120 s of game time from an accumulator; in each, FixedUpdate of every
 //      started component, then the world systems (physics) step and deliver trigger and collision callbacks.
-//   3. Update of every started, active and enabled component, in creation order.
+//   3. Update of every started, active and enabled component, in the order they started.
 //   4. Delayed calls (Invoke) whose game time has come, in due order; dropped when their component is gone.
 //   5. Task steps: every waiting task whose condition holds resumes once; dropped with their component.
 //   6. LateUpdate (cameras).

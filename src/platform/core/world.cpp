@@ -107,6 +107,7 @@ void World::RunStarts() {
     c->startQueued_ = false;
     if (!c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
+      started_.push_back(c);
       c->Start();
     }
   }
@@ -120,28 +121,28 @@ void World::RunFixedSteps() {
   fixedAccumulator_ += time_.deltaTime;
   while (fixedAccumulator_ >= Time::kFixedDeltaTime) {
     fixedAccumulator_ -= Time::kFixedDeltaTime;
-    const size_t n = components_.size();
+    const size_t n = started_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+      Component* c = started_[i];
+      if (c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (auto& s : systems_) s->FixedStep(Time::kFixedDeltaTime);
   }
 }
 
 void World::RunUpdates() {
-  const size_t n = components_.size();
+  const size_t n = started_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    Component* c = started_[i];
+    if (c->isActiveAndEnabled()) c->Update();
   }
 }
 
 void World::RunLateUpdates() {
-  const size_t n = components_.size();
+  const size_t n = started_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    Component* c = started_[i];
+    if (c->isActiveAndEnabled()) c->LateUpdate();
   }
 }
 
@@ -197,7 +198,6 @@ void World::RunTasks() {
 // ---- Lifecycle ------------------------------------------------------------------------------------------------------
 
 void World::RegisterComponent(Component& c) {
-  components_.push_back(&c);
   byClass_[&c.classInfo()].push_back(&c);
 }
 
@@ -246,7 +246,7 @@ void World::DestroyNow(GameObject& o) {
 
 void World::DestroyRoots(std::vector<std::unique_ptr<GameObject>>& roots) {
   for (auto& r : roots) DestroyNow(*r);
-  std::erase_if(components_, [](Component* c) { return !c || Dead(c); });
+  std::erase_if(started_, Dead);
   for (auto& [cls, list] : byClass_) std::erase_if(list, Dead);
   std::erase_if(startQueue_, Dead);
   std::erase_if(destroyQueue_, [](GameObject* g) { return g->destroyed(); });
@@ -268,7 +268,7 @@ void World::SweepDestroyed() {
       DestroyNow(*g);
       tops.push_back(g);
     }
-    std::erase_if(components_, [](Component* c) { return !c || Dead(c); });
+      std::erase_if(started_, Dead);
     for (auto& [cls, list] : byClass_) std::erase_if(list, Dead);
     std::erase_if(startQueue_, Dead);
     for (GameObject* g : tops) {

@@ -212,7 +212,8 @@ class World {
   };
   std::vector<Loader> loaders_;
 
-  std::vector<Component*> components_;  // creation order; null where destroyed (compacted in the sweep)
+  std::vector<Component*> started_;     // the order they started: the phases walk only these, so components of
+                                        // hidden objects that never started cost nothing per frame
   std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;
