@@ -29,12 +29,8 @@ struct Game {
     }();
     (void)registered;
     std::filesystem::remove_all(dir);
-    HostOptions options;
-    options.headless = true;
-    options.contentDir = DS_CONTENT_DIR;
-    options.prefsPath = dir / "prefs.sqlite3";
     std::string error;
-    session = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+    session = CreateHeadlessGame(DS_CONTENT_DIR, dir / "prefs.sqlite3", error);
     if (!session) {
       LogError(error);
       return;

@@ -31,12 +31,8 @@ struct Session {
     dir = std::filesystem::temp_directory_path() / ("ds-course-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    HostOptions options;
-    options.headless = true;
-    options.contentDir = contentDir;
-    options.prefsPath = dir / "prefs.sqlite3";
     std::string error;
-    session = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+    session = CreateHeadlessGame(contentDir, dir / "prefs.sqlite3", error);
     if (!session) std::fprintf(stderr, "%s\n", error.c_str());
     session->world().Frame(kFrame);  // the keep-alive managers come to life
   }

@@ -21,12 +21,8 @@ struct BenchSession {
     RegisterAllClasses();
     dir = std::filesystem::temp_directory_path() / ("ds-menu-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    HostOptions options;
-    options.headless = true;
-    options.contentDir = DS_CONTENT_DIR;
-    options.prefsPath = dir / "prefs.sqlite3";
     std::string error;
-    session = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+    session = CreateHeadlessGame(DS_CONTENT_DIR, dir / "prefs.sqlite3", error);
     if (!session) LogError(error);
   }
   ~BenchSession() {

@@ -38,12 +38,8 @@ void BM_SwitchToQuizScene(benchmark::State& state) {
   RegisterAllClasses();
   const auto dir = std::filesystem::temp_directory_path() / ("ds-quiz-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  HostOptions options;
-  options.headless = true;
-  options.contentDir = kContent;
-  options.prefsPath = dir / "prefs.sqlite3";
   std::string error;
-  auto session = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+  auto session = CreateHeadlessGame(kContent, dir / "prefs.sqlite3", error);
   if (!session) {
     state.SkipWithError(error.c_str());
     return;

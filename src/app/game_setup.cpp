@@ -36,4 +36,13 @@ std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& option
   return std::make_unique<HeadlessPlatform>(prefs.parent_path() / "device-id");
 }
 
+std::unique_ptr<GameSession> CreateHeadlessGame(const std::filesystem::path& contentDir,
+                                                const std::filesystem::path& prefsPath, std::string& error) {
+  HostOptions options;
+  options.headless = true;
+  options.contentDir = contentDir;
+  options.prefsPath = prefsPath;
+  return GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+}
+
 }  // namespace ds

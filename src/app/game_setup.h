@@ -12,5 +12,8 @@ void RegisterAllClasses();
 void SetUpGame(GameSession& session);
 // The headless platform with its device-id file beside the preferences store.
 std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& options);
+// A headless game on `contentDir` with its store at `prefsPath` (tests and benchmarks); null with `error`.
+std::unique_ptr<GameSession> CreateHeadlessGame(const std::filesystem::path& contentDir,
+                                                const std::filesystem::path& prefsPath, std::string& error);
 
 }  // namespace ds

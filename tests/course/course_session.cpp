@@ -28,12 +28,8 @@ void CourseTest::SetUp() {
         ("ds-course-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  HostOptions options;
-  options.headless = true;
-  options.contentDir = DS_CONTENT_DIR;
-  options.prefsPath = dir / "prefs.sqlite3";
   std::string error;
-  session = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+  session = CreateHeadlessGame(DS_CONTENT_DIR, dir / "prefs.sqlite3", error);
   ASSERT_TRUE(session) << error;
   ResetSharedMenuFields();
   // The consent question is answered and no ad fills: the course's own panels are what is on screen. Requests are

@@ -25,12 +25,8 @@ void MenuSession::TearDown() {
 }
 
 void MenuSession::Open(const std::filesystem::path& contentDir) {
-  HostOptions options;
-  options.headless = true;
-  options.contentDir = contentDir;
-  options.prefsPath = dir / "prefs.sqlite3";
   std::string error;
-  session = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+  session = CreateHeadlessGame(contentDir, dir / "prefs.sqlite3", error);
   ASSERT_TRUE(session) << error;
 }
 

@@ -210,12 +210,8 @@ TEST_F(QuizContentErrors, TheQuizSceneStopsLoadingWithTheMessageAndTheGameGoesOn
   Write("quiz/quiz2.json", quiz2.dump());
 
   RegisterAllClasses();
-  HostOptions options;
-  options.headless = true;
-  options.contentDir = dir;
-  options.prefsPath = dir / "prefs.sqlite3";
   std::string error;
-  auto session = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+  auto session = CreateHeadlessGame(dir, dir / "prefs.sqlite3", error);
   ASSERT_TRUE(session) << error;
   EXPECT_FALSE(session->world().LoadSceneNow(3, error));
   EXPECT_NE(error.find("quiz/quiz2.json: question 7"), std::string::npos) << error;

@@ -22,12 +22,8 @@ QuizSession::QuizSession() {
          ("ds-quiz-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
-  HostOptions options;
-  options.headless = true;
-  options.contentDir = DS_CONTENT_DIR;
-  options.prefsPath = dir_ / "prefs.sqlite3";
   std::string error;
-  session_ = GameSession::Create(options, MakeHeadlessPlatform(options), SetUpGame, error);
+  session_ = CreateHeadlessGame(DS_CONTENT_DIR, dir_ / "prefs.sqlite3", error);
   if (!session_) ADD_FAILURE() << error;
 }
 
