@@ -54,9 +54,4 @@ void Component::StartTask(Task task) {
   w.tasks_.push_back({id_, h});
 }
 
-void Component::StopAllTasks() {
-  for (auto& t : world().tasks_)
-    if (t.owner == id_) t.owner = SlotId{};  // dropped at the next task phase
-}
-
 }  // namespace ds

@@ -58,8 +58,6 @@ class Component {
   bool IsInvoking(std::string_view handler) const;
   // Starts a frame-stepped task owned by this component; its first step runs at once.
   void StartTask(Task task);
-  // Ends every task this component started.
-  void StopAllTasks();
 
   // ---- Lifecycle hooks (see the contract above) ----
   virtual void Awake() {}

@@ -41,7 +41,6 @@ void Transform::SetPositionAndRotation(Vec3 position, Quat rotation) {
 }
 
 void Transform::SetPosition(Vec3 position) { SetPositionAndRotation(position, rotation()); }
-void Transform::SetRotation(Quat rotation) { SetPositionAndRotation(position(), rotation); }
 
 void Transform::RotateLocal(Vec3 axis, float degrees) {
   localRotation = localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis));

@@ -26,7 +26,6 @@ class Transform {
   // Places the object in world space (its local values are set through the parent's inverse).
   void SetPositionAndRotation(Vec3 position, Quat rotation);
   void SetPosition(Vec3 position);
-  void SetRotation(Quat rotation);
   Vec3 forward() const { return Forward(rotation()); }
   Vec3 right() const { return Right(rotation()); }
   Vec3 up() const { return Up(rotation()); }
