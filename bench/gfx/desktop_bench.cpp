@@ -139,14 +139,20 @@ void BuildPanel(World& world) {
 // Arg 0: the walk over the model and its draw commands; arg 1: with UiRenderer::Render, which hands the vertices
 // to the driver (compare BM_UiPanel200Widgets, the same amount drawn without the model).
 void BM_UiWalker200Widgets(benchmark::State& state) {
+  // One window for the whole run, never closed: at exit another window's context may be current.
+  struct UiContext {
+    std::string error = testing::EnsureXDisplay();
+    std::unique_ptr<Window> window = error.empty() ? Window::Open({.vsync = false}, error) : nullptr;
+    std::unique_ptr<UiRenderer> ui = window ? UiRenderer::Create(DS_CONTENT_DIR, error) : nullptr;
+  };
   SetLogEcho(false);
-  static std::string error = testing::EnsureXDisplay();
-  static std::unique_ptr<Window> window = error.empty() ? Window::Open({.vsync = false}, error) : nullptr;
-  static std::unique_ptr<UiRenderer> ui = window ? UiRenderer::Create(DS_CONTENT_DIR, error) : nullptr;
-  if (!ui) {
-    state.SkipWithError(error.c_str());
+  static UiContext* context = new UiContext;
+  if (!context->ui) {
+    state.SkipWithError(context->error.c_str());
     return;
   }
+  Window* window = context->window.get();
+  UiRenderer* ui = context->ui.get();
   window->MakeCurrent();
   RegisterUiClasses();
   World world;

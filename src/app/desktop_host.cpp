@@ -81,7 +81,10 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const HostOptions& options,
   return host;
 }
 
-DesktopHost::~DesktopHost() = default;
+DesktopHost::~DesktopHost() {
+  // The renderers free their GPU objects in this window's context, whichever window was drawn to last.
+  if (window_) window_->MakeCurrent();
+}
 
 void DesktopHost::PumpEvents() {
   World& world = session_->world();
