@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game/course/level_pieces.h"
+#include "game/guidance/traffic_boards_guidance.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
@@ -58,12 +59,8 @@ class LevelReader {
     if (level.roads.empty() && level.decks.empty()) return Fail("", "a level needs roads or decks to drive on");
     if (!doc.contains("finish")) return Fail("/finish", "every level needs a finish line");
     if (!Gate(doc["finish"], "/finish", level.finish)) return false;
-    for (const char* key : {"signs", "indicators"}) {
-      if (!doc.contains(key)) continue;
-      if (!doc[key].is_array()) return Fail(std::string("/") + key, "expected a list");
-      (std::string_view(key) == "signs" ? level.signs : level.indicators) = doc[key];
-    }
-    return true;
+    return List(doc, "signs", [&](const Json& j, const std::string& at) { return Sign(j, at, level.signs); }) &&
+           List(doc, "indicators", [&](const Json& j, const std::string& at) { return Zone(j, at, level.indicators); });
   }
 
  private:
@@ -236,6 +233,42 @@ class LevelReader {
     if (!j.is_object()) return Fail(at, "expected {\"at\": [x, z], \"heading\": degrees, \"width\": metres}");
     return KnownKeys(j, at, kKeys) && Point(j, at, "at", gate.at) && Angle(j, at, gate.heading) &&
            Number(j, at, "width", gate.width, 3.0f, 40.0f, false);
+  }
+
+  bool Sign(const Json& j, const std::string& at, std::vector<SignDef>& out) {
+    static constexpr std::string_view kKeys[] = {"tag", "at", "heading", "width", "side"};
+    if (!j.is_object())
+      return Fail(at, "expected {\"tag\": sign, \"at\": [x, z], \"heading\": degrees, \"width\": metres}");
+    SignDef sign;
+    if (!KnownKeys(j, at, kKeys) || !Text(j, at, "tag", sign.tag, true)) return false;
+    if (std::none_of(std::begin(kSignBoards), std::end(kSignBoards),
+                     [&](const SignBoard& board) { return board.tag == sign.tag; }))
+      return Fail(at + "/tag", "no sign board tagged " + sign.tag);
+    std::string side = "right";
+    if (!Point(j, at, "at", sign.at) || !Angle(j, at, sign.heading) ||
+        !Number(j, at, "width", sign.width, 3.0f, 40.0f, false) || !Text(j, at, "side", side, false))
+      return false;
+    if (side != "left" && side != "right") return Fail(at + "/side", "expected \"left\" or \"right\"");
+    sign.leftSide = side == "left";
+    out.push_back(std::move(sign));
+    return true;
+  }
+
+  bool Zone(const Json& j, const std::string& at, std::vector<ZoneDef>& out) {
+    static constexpr std::string_view kKeys[] = {"turn", "at", "heading", "width", "length"};
+    if (!j.is_object())
+      return Fail(at, "expected {\"turn\": \"left\" or \"right\", \"at\": [x, z], \"heading\": degrees}");
+    ZoneDef zone;
+    std::string turn;
+    if (!KnownKeys(j, at, kKeys) || !Text(j, at, "turn", turn, true)) return false;
+    if (turn != "left" && turn != "right") return Fail(at + "/turn", "expected \"left\" or \"right\"");
+    zone.right = turn == "right";
+    if (!Point(j, at, "at", zone.at) || !Angle(j, at, zone.heading) ||
+        !Number(j, at, "width", zone.width, 3.0f, 40.0f, false) ||
+        !Number(j, at, "length", zone.length, 4.0f, 80.0f, false))
+      return false;
+    out.push_back(zone);
+    return true;
   }
 
   std::string label_;

@@ -45,6 +45,25 @@ struct GateDef {
   float width = 9.0f;
 };
 
+// A traffic sign board: its trigger across the road at `at`, the post beside the road on `side`, the plate facing
+// the traffic that drives on with `heading`.
+struct SignDef {
+  std::string tag;  // one of the 29 board tags
+  Vec3 at{0.0f};
+  float heading = 0.0f;
+  float width = 9.0f;   // across the road: the trigger's width, and how far out the post stands
+  bool leftSide = false;
+};
+
+// An indicator zone before a turn: a trigger `width` across and `length` along the way, centred at `at`.
+struct ZoneDef {
+  bool right = true;  // tag "RightIndicator", else "LeftIndicator"
+  Vec3 at{0.0f};
+  float heading = 0.0f;
+  float width = 9.0f;
+  float length = 20.0f;
+};
+
 struct LevelDef {
   std::string file;  // for messages: "levels/city_07.json"
   int chapter = 0;
@@ -63,8 +82,8 @@ struct LevelDef {
   std::vector<GateDef> checkpoints;
   GateDef finish;
   std::vector<Vec3> route;  // the driving line from start to finish, for autopilots
-  nlohmann::json signs = nlohmann::json::array();       // sign boards, built by the guidance code
-  nlohmann::json indicators = nlohmann::json::array();  // indicator zones, likewise
+  std::vector<SignDef> signs;
+  std::vector<ZoneDef> indicators;
 };
 
 // Parses one level file's text. False with `error` on bad content.

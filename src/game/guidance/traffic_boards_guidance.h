@@ -1,0 +1,26 @@
+#pragma once
+// A traffic sign board's trigger volume: when the player's car drives in, every guidance panel is hidden and the
+// explanation of the board's sign is shown. The board's own tag names the sign (see kSignBoards).
+#include <string_view>
+
+#include "game/guidance/instructions_handle.h"
+#include "platform/core/component.h"
+
+namespace ds {
+
+// One sign a board can carry: its tag and the panel of InstructionsHandle that explains it.
+struct SignBoard {
+  std::string_view tag;
+  ObjectRef InstructionsHandle::*panel;
+};
+
+// The 29 board tags, in the order they are tested.
+extern const SignBoard kSignBoards[29];
+
+class TrafficBoardsGuidance : public Component {
+  DS_COMPONENT(TrafficBoardsGuidance)
+ public:
+  void OnTriggerEnter(GameObject& other) override;
+};
+
+}  // namespace ds
