@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "game/autopilot/autopilot.h"
 #include "game/course/game_manager.h"
 #include "game/game_classes.h"
 #include "platform/ads/ads_install.h"
@@ -29,6 +30,12 @@ void SetUpGame(GameSession& session) {
   if (!error.empty()) LogError(error);  // the clips that loaded still play
   session.world().AddSystem(std::make_unique<AudioSystem>(session.world(), std::move(clips)));
   InstallAds(session);
+  World& world = session.world();
+  session.console().RegisterCommand("autopilot", [&world](const std::vector<std::string>& args,
+                                                          nlohmann::json& answer, std::string& commandError) {
+    return AutopilotCommand(world, args, answer, commandError);
+  });
+  if (session.options().autopilot) EngageAutopilot(world);
 }
 
 std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& options) {

@@ -5,6 +5,7 @@ namespace ds {
 void RegisterStateClasses();
 void RegisterCourseClasses();
 void RegisterGuidanceClasses();
+void RegisterAutopilotClasses();
 void RegisterMenuClasses();
 void RegisterGarageClasses();
 void RegisterQuizClasses();
@@ -15,6 +16,7 @@ inline void RegisterGameClasses() {
   RegisterStateClasses();
   RegisterCourseClasses();
   RegisterGuidanceClasses();
+  RegisterAutopilotClasses();
   RegisterMenuClasses();
   RegisterGarageClasses();
   RegisterQuizClasses();

@@ -180,6 +180,46 @@ Bounds LevelBounds(const LevelDef& level) {
   return b;
 }
 
+// Sign plates: the prohibitions, limits and mandatory turns are round, the rest square (warning triangles and the
+// stop octagon are cut from the square by their picture's transparent corners).
+constexpr std::string_view kRoundSigns[] = {"noparking", "nophone", "nosmoking", "speedlimit", "uturn",
+                                            "nohorn", "noentry", "noovertake", "nouturn", "nocycle",
+                                            "rightleftroad", "straightrightroad"};
+constexpr float kSignScale = 1.5f;         // the post's plate is 0.6 m: a road sign's is nearer 0.9 m
+constexpr float kSignSetBack = 1.2f;       // metres from the road's edge to the post
+constexpr float kSignReach = 4.0f;         // the trigger's depth along the way
+constexpr float kTriggerHeight = 3.0f;
+
+// The board: a trigger across the road carrying the sign's tag and TrafficBoardsGuidance, its post beside the road
+// with the plate facing the oncoming car (the mesh's plate faces +Z; a heading of 0 drives towards -Z).
+Json SignBoard(const std::string& name, const SignDef& sign) {
+  const bool round = std::find(std::begin(kRoundSigns), std::end(kRoundSigns), sign.tag) != std::end(kRoundSigns);
+  const float side = (sign.leftSide ? -1.0f : 1.0f) * (0.5f * sign.width + kSignSetBack);
+  Json post = Node("Post", {side, 0.0f, 0.0f}, Vec3(0.0f), Vec3(kSignScale),
+                   Json::array({Renderer(round ? "prop/sign_round" : "prop/sign_square",
+                                         {"guidance_sign_post", "guidance_sign_" + sign.tag, "guidance_sign_back"}),
+                                SolidBox({0.15f, 2.3f, 0.15f}, {0.0f, 1.15f, 0.0f})}));
+  Json board = Node(name, sign.at, {0.0f, sign.heading, 0.0f}, Vec3(1.0f),
+                    Json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
+                                  {"size", V({sign.width, kTriggerHeight, kSignReach})},
+                                  {"center", V({0.0f, 0.5f * kTriggerHeight, 0.0f})}},
+                                 {{"type", "TrafficBoardsGuidance"}}}));
+  board["tag"] = sign.tag;
+  board["children"] = Json::array({std::move(post)});
+  return board;
+}
+
+// The zone: an invisible trigger before a turn, tagged with the indicator it asks for.
+Json IndicatorZone(const std::string& name, const ZoneDef& zone) {
+  Json node = Node(name, zone.at, {0.0f, zone.heading, 0.0f}, Vec3(1.0f),
+                   Json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
+                                 {"size", V({zone.width, kTriggerHeight, zone.length})},
+                                 {"center", V({0.0f, 0.5f * kTriggerHeight, 0.0f})}},
+                                {{"type", "Instructions"}}}));
+  node["tag"] = zone.right ? "RightIndicator" : "LeftIndicator";
+  return node;
+}
+
 }  // namespace
 
 bool BuildLevelNode(const LevelDef& level, Json& node, std::string& error) {
@@ -260,7 +300,17 @@ bool BuildLevelNode(const LevelDef& level, Json& node, std::string& error) {
             Json::array({Renderer("box", {"course_finish_line"})}))});
   children.push_back(std::move(finish));
 
-  node = {{"name", "Level" + std::to_string(level.index)}, {"active", false}, {"children", std::move(children)}};
+  for (size_t i = 0; i < level.signs.size(); ++i) children.push_back(SignBoard("Sign" + std::to_string(i), level.signs[i]));
+  for (size_t i = 0; i < level.indicators.size(); ++i)
+    children.push_back(IndicatorZone("Zone" + std::to_string(i), level.indicators[i]));
+
+  // The route rides on the level object, so whatever drives the shown level finds the one it needs.
+  Json route = Json::array();
+  for (Vec3 p : level.route) route.push_back(V(p));
+  node = {{"name", "Level" + std::to_string(level.index)},
+          {"active", false},
+          {"components", Json::array({{{"type", "DrivingRoute"}, {"points", std::move(route)}}})},
+          {"children", std::move(children)}};
   return true;
 }
 

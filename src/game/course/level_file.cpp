@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "game/course/level_pieces.h"
 #include "game/guidance/traffic_boards_guidance.h"
 #include "scenes/scene_loader.h"

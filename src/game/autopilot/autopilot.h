@@ -1,0 +1,54 @@
+#pragma once
+// The autopilot: drives the player's car round the shown level the way a careful learner would, through the same
+// controls a player uses (the steering and pedal axes, the indicator stalk). It steers at a point ahead on the
+// level's DrivingRoute, keeps to a speed the bends ahead allow, signals inside indicator zones and slows for the
+// finish. It drives only while the course's clocks run, so briefings, pauses and results stop it.
+//
+// It lives on a keep-alive object, engaged by `--autopilot` or the console (`autopilot on|off|status`).
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "game/autopilot/route_follower.h"
+#include "platform/core/component.h"
+
+namespace ds {
+
+class DrivingRoute;
+class VehicleController;
+
+class Autopilot : public Component {
+  DS_COMPONENT(Autopilot)
+ public:
+  static Ref<Autopilot> instance;
+
+  bool engaged = true;
+  float cruiseKmh = 42.0f;  // top speed on straight road
+  // Read-outs for the console.
+  int segment = 0;              // the route segment being driven
+  float targetKmh = 0.0f;       // the speed asked for this frame
+  int signalling = 0;           // the indicator state the autopilot has set (0 none)
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Drive(VehicleController& car, const DrivingRoute& route);
+  void Signal(VehicleController& car, float travelled);
+  void Release();
+
+  Ref<DrivingRoute> route_;
+  RouteFollower follower_;
+  Vec3 lastPosition_{0.0f};
+  float sinceZone_ = 0.0f;  // metres driven since the car was last inside an indicator zone
+  float pedalIntegral_ = 0.0f;
+  bool driving_ = false;
+};
+
+// Engages the autopilot, making its keep-alive object if there is none yet.
+Autopilot& EngageAutopilot(World& world);
+// The console command `autopilot [on|off|status]`: answers with the autopilot's state.
+bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohmann::json& answer,
+                      std::string& error);
+
+}  // namespace ds
