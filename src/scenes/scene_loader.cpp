@@ -116,7 +116,7 @@ class Parser {
     }
     const Json& objects = doc.contains("objects") ? doc["objects"] : Json::array();
     if (!objects.is_array()) return Fail("/objects", "expected a list of objects");
-    return Children(objects, "/objects", scene.roots);
+    return Children(objects, "/objects", 0, scene.roots);
   }
 
   const std::string& error() const { return error_; }
@@ -127,19 +127,16 @@ class Parser {
     return false;
   }
 
-  bool Children(const Json& list, const std::string& where, std::vector<NodeData>& out) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      std::vector<std::pair<Json, std::string>> nodes;
-      if (!Expand(list[i], where + "/" + std::to_string(i), 0, nodes)) return false;
-      for (auto& [node, nodeWhere] : nodes) {
-        out.emplace_back();
-        if (!Node(node, nodeWhere, out.back())) return false;
-      }
-    }
+  // `depth` counts the expansions around the list, so a template that holds itself among its children is caught.
+  bool Children(const Json& list, const std::string& where, int depth, std::vector<NodeData>& out) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!Expand(list[i], where + "/" + std::to_string(i), depth, out)) return false;
     return true;
   }
 
-  bool Expand(const Json& node, const std::string& where, int depth, std::vector<std::pair<Json, std::string>>& out) {
+  // Expands repeats, generators and templates into plain nodes and parses each straight into `out`: a plain node is
+  // read where it stands, never copied, so deep trees cost no more than flat ones.
+  bool Expand(const Json& node, const std::string& where, int depth, std::vector<NodeData>& out) {
     if (!node.is_object()) return Fail(where, "expected an object node");
     if (depth > kMaxTemplateDepth) return Fail(where, "templates nest too deeply (a template that uses itself?)");
     if (node.contains("repeat")) {
@@ -190,8 +187,8 @@ class Parser {
         if (it.key() != "template" && it.key() != "params") expanded[it.key()] = it.value();
       return Expand(expanded, where + "(" + name + ")", depth + 1, out);
     }
-    out.emplace_back(node, where);
-    return true;
+    out.emplace_back();
+    return Node(node, where, depth, out.back());
   }
 
   const Json* Template(const std::string& name, const std::string& where) {
@@ -215,7 +212,7 @@ class Parser {
     return &templates_.emplace(name, std::move(parsed)).first->second;
   }
 
-  bool Node(const Json& node, const std::string& where, NodeData& out) {
+  bool Node(const Json& node, const std::string& where, int depth, NodeData& out) {
     for (auto it = node.begin(); it != node.end(); ++it) {
       const std::string& k = it.key();
       const Json& v = it.value();
@@ -239,7 +236,7 @@ class Parser {
         }
       } else if (k == "children") {
         if (!v.is_array()) return Fail(where + "/children", "expected a list of objects");
-        if (!Children(v, where + "/children", out.children)) return false;
+        if (!Children(v, where + "/children", depth, out.children)) return false;
       } else if (k != "params") {
         return Fail(where + "/" + k, "unknown object key");
       }

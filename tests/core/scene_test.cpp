@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"BadPosition", R"({"objects":[{"name":"a","position":[1,2]}]})", "/objects/0/position"},
         ParseCase{"MissingTemplate", R"({"objects":[{"template":"nope"}]})", "cannot read"},
         ParseCase{"EscapingTemplate", R"({"objects":[{"template":"../scenes/first"}]})", "stay inside"},
+        ParseCase{"TemplateHoldsItself", R"({"objects":[{"template":"loop"}]})", "templates nest too deeply"},
         ParseCase{"BadRepeat", R"({"objects":[{"name":"a","repeat":{"count":-1,"var":"i"}}]})", "0 to 10000"},
         ParseCase{"UnknownGenerator", R"({"objects":[{"generate":"Nope"}]})", "no generator named Nope"}),
     [](const auto& info) { return std::string(info.param.name); });
