@@ -10,6 +10,7 @@
 #include "app/game_setup.h"
 #include "game/course/course_keys.h"
 #include "game/course/game_manager.h"
+#include "game/course/level_file.h"
 #include "game/course/speed_readout.h"
 #include "game/state/progress.h"
 #include "platform/core/binding.h"
@@ -49,7 +50,19 @@ struct Session {
   }
 };
 
-// Parsing course.json: the level files read and turned into 60 level objects, the start pages, the panels.
+// Reading and checking the 60 level files: done once per run, on the first course load (the parse below then finds
+// them cached), so a cold first load costs this plus the two below.
+void BM_LevelFilesLoad(benchmark::State& state) {
+  std::string error;
+  for (auto _ : state) {
+    std::vector<LevelDef> levels;
+    if (!LoadLevels(std::filesystem::path(DS_CONTENT_DIR) / "levels", levels, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(levels.data());
+  }
+}
+BENCHMARK(BM_LevelFilesLoad)->Unit(benchmark::kMillisecond);
+
+// Parsing course.json: the 60 level objects made from the levels, the start pages, the panels.
 void BM_CourseSceneParse(benchmark::State& state) {
   RegisterAllClasses();
   std::string error;
@@ -60,7 +73,8 @@ void BM_CourseSceneParse(benchmark::State& state) {
 }
 BENCHMARK(BM_CourseSceneParse)->Unit(benchmark::kMillisecond);
 
-// Making the scene's objects from the parsed content (every restart and next level does this).
+// Making the scene's objects from the parsed content and building the shown level's geometry (every restart and
+// next level does this).
 void BM_CourseSceneInstantiate(benchmark::State& state) {
   Session s(DS_CONTENT_DIR);
   SharedMenuFields().modeNo = 1;

@@ -119,6 +119,11 @@ class Parser {
     return Children(objects, "/objects", 0, scene.roots);
   }
 
+  bool Nodes(const Json& list, std::vector<NodeData>& out) {
+    if (!list.is_array()) return Fail("", "expected a list of objects");
+    return Children(list, "", 0, out);
+  }
+
   const std::string& error() const { return error_; }
 
  private:
@@ -291,6 +296,14 @@ std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& 
     return nullptr;
   }
   return scene;
+}
+
+bool ParseNodes(const Json& nodes, const std::string& label, const std::filesystem::path& contentDir,
+                std::vector<NodeData>& out, std::string& error) {
+  Parser parser(label, contentDir);
+  if (parser.Nodes(nodes, out)) return true;
+  error = parser.error();
+  return false;
 }
 
 std::unique_ptr<ContentSceneSource> ContentSceneSource::Open(const std::filesystem::path& contentDir,

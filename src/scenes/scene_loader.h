@@ -39,6 +39,10 @@ void RegisterSceneGenerator(std::string name, SceneGenerator generator);
 std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& label,
                                       const std::filesystem::path& contentDir, std::string& error);
 
+// Parses a list of nodes made at run time (`label` names their source in messages) into `out`.
+bool ParseNodes(const Json& nodes, const std::string& label, const std::filesystem::path& contentDir,
+                std::vector<NodeData>& out, std::string& error);
+
 // The game's scenes by index, from content/scenes/scenes.json ({"scenes": ["startup.json", ...]}).
 // Parsed scenes are cached: a scene file is read once per run.
 class ContentSceneSource final : public SceneSource {

@@ -122,6 +122,41 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownGenerator", R"({"objects":[{"generate":"Nope"}]})", "no generator named Nope"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SceneTest, NodesInstantiatedUnderAnObjectLiveAsItsParentDoes) {
+  std::string error;
+  ASSERT_TRUE(world->LoadSceneNow(0, error)) << error;
+  auto nodes = [&](const char* json) {
+    std::vector<NodeData> out;
+    EXPECT_TRUE(ParseNodes(Json::parse(json), "built", FixtureContent(), out, error)) << error;
+    return out;
+  };
+  GameObject& root = *world->FindObject("/Root");
+  GameObject& panel = *world->FindObject("/Root/Panel");  // hidden
+  Events().clear();
+  ASSERT_TRUE(world->Instantiate(
+      nodes(R"([{"name": "Built", "components": [{"type": "Probe", "label": "built", "other": "/Root/Panel",
+                 "target": "../Item0"}], "children": [{"template": "item", "params": {"n": 7}}]}])"),
+      root, error)) << error;
+  EXPECT_EQ(Events(), (std::vector<std::string>{"built.Awake", "built.OnEnable", "item8.Awake", "item8.OnEnable"}));
+  Probe* built = world->FindObject("/Root/Built")->GetComponent<Probe>();
+  EXPECT_EQ(built->other.get(), panel.GetComponent<Probe>());
+  EXPECT_EQ(built->target.get(), world->FindObject("/Root/Item0"));
+  EXPECT_NE(world->FindObject("/Root/Built/Item7"), nullptr);
+
+  Events().clear();
+  ASSERT_TRUE(world->Instantiate(nodes(R"([{"name": "Late", "components": [{"type": "Probe", "label": "late"}]}])"),
+                                 panel, error)) << error;
+  EXPECT_TRUE(Events().empty()) << "nothing wakes under a hidden parent";
+  panel.SetActive(true);
+  EXPECT_NE(std::find(Events().begin(), Events().end(), "late.Awake"), Events().end());
+
+  const int children = root.childCount();
+  EXPECT_FALSE(world->Instantiate(
+      nodes(R"([{"name": "Good"}, {"name": "Bad", "components": [{"type": "Probe", "value": 1.5}]}])"), root, error));
+  EXPECT_NE(error.find("expected an integer"), std::string::npos) << error;
+  EXPECT_EQ(root.childCount(), children) << "a content error adds nothing";
+}
+
 TEST_F(SceneTest, FieldTypeErrorsAreReportedAtInstantiation) {
   struct Case {
     const char* fields;

@@ -66,6 +66,11 @@ TEST_F(CourseStartTest, ChaptersOneAndTwoShowOnlyTheLevelAndWaitForItsStartPage)
     for (int i = 0; i < 25; ++i)
       EXPECT_EQ(Shown("/ChapterOne/Level" + std::to_string(i)), i == 7) << i;
     for (const char* other : {"/ChapterTwo/Level7", "/ChapterThree/Level7"}) EXPECT_FALSE(Shown(other));
+    // Every level object holds its course logic; only the shown one has built its geometry.
+    EXPECT_TRUE(Shown("/ChapterOne/Level7/Ground"));
+    EXPECT_TRUE(Shown("/ChapterOne/Level7/Road0_0"));
+    EXPECT_NE(world().FindObject("/ChapterOne/Level6/Finish"), nullptr);
+    EXPECT_EQ(world().FindObject("/ChapterOne/Level6/Ground"), nullptr);
     ExpectAt(Obj("/Cars/Car0"), Get("GameManager.ChapOneCarPosition[7]"));
     EXPECT_TRUE(Shown("/Canvas/CityInstructions/Page7"));
     EXPECT_FALSE(Shown("/Canvas/CityInstructions/Page6"));

@@ -40,8 +40,7 @@ TEST(LevelFiles, EveryChapterHasItsLevelsAndEachIsADrivableCourse) {
     EXPECT_GE(level.obstacles.size(), 2u);
     EXPECT_GE(level.checkpoints.size(), 1u);
     EXPECT_GE(level.route.size(), 2u);
-    Json node;
-    ASSERT_TRUE(BuildLevelNode(level, node, error)) << error;
+    const Json node = BuildLevelNode(level, "levels");
     EXPECT_EQ(node["active"], false) << "hidden levels cost nothing until shown";
     EXPECT_EQ(node["name"], "Level" + std::to_string(level.index));
   }
@@ -54,8 +53,8 @@ TEST(LevelFiles, ALevelBecomesGroundTrackObstaclesGatesAndAFinishTrigger) {
   LevelDef level;
   std::string error;
   ASSERT_TRUE(ParseLevel(Good().dump(), "levels/test.json", level, error)) << error;
-  Json node;
-  ASSERT_TRUE(BuildLevelNode(level, node, error)) << error;
+  const Json node = BuildLevelNode(level, "levels");
+  const Json geometry = BuildLevelGeometry(level);
   auto child = [&](const char* name) -> const Json& {
     for (const Json& c : node["children"])
       if (c["name"] == name) return c;
@@ -70,7 +69,7 @@ TEST(LevelFiles, ALevelBecomesGroundTrackObstaclesGatesAndAFinishTrigger) {
   };
   auto named = [&](const char* prefix) {
     std::vector<const Json*> out;
-    for (const Json& c : node["children"])
+    for (const Json& c : geometry)
       if (c["name"].get<std::string>().rfind(prefix, 0) == 0) out.push_back(&c);
     return out;
   };
@@ -115,6 +114,7 @@ TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
       {"/roads/0/kerbs", "yes", "/roads/0/kerbs: expected true or false"},
       {"/obstacles/0/kind", "tiger", "/obstacles/0/kind: no obstacle kind named tiger"},
       {"/obstacles/0/model", "sedan", "/obstacles/0/model: only parked cars have a model"},
+      {"/obstacles/1/model", "tractor", "/obstacles/1/model: no car model named tractor"},
       {"/obstacles/1/at", Json::array({1e9, 0}), "/obstacles/1/at: expected [x, z] or [x, y, z]"},
       {"/checkpoints/0/width", "wide", "/checkpoints/0/width: expected a number"},
       {"/finish", Json::array(), "/finish: expected {\"at\""},
@@ -141,12 +141,6 @@ TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
   EXPECT_FALSE(ParseLevel("{ not json", "levels/bad.json", level, error));
   EXPECT_EQ(error, "levels/bad.json: not valid JSON");
 
-  Json unknownCar = Good();
-  unknownCar["obstacles"][1]["model"] = "tractor";
-  ASSERT_TRUE(ParseLevel(unknownCar.dump(), "levels/bad.json", level, error)) << error;
-  Json node;
-  EXPECT_FALSE(BuildLevelNode(level, node, error));
-  EXPECT_EQ(error, "levels/bad.json: /obstacles/1/model: no car model named tractor");
 }
 
 TEST(LevelFiles, ChaptersMustNumberTheirLevelsWithoutGapsOrRepeats) {

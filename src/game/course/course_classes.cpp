@@ -3,6 +3,7 @@
 #include "game/course/course_keys.h"
 #include "game/course/fail_reason.h"
 #include "game/course/game_manager.h"
+#include "game/course/level_geometry.h"
 #include "game/course/speed_readout.h"
 #include "game/course/track_triggers.h"
 #include "game/game_classes.h"
@@ -19,6 +20,7 @@ void RegisterCourseClasses() {
   RegisterClass(CourseKeys::StaticClass());
   RegisterClass(SpeedReadout::StaticClass());
   RegisterClass(FailReason::StaticClass());
+  RegisterClass(LevelGeometry::StaticClass());
   RegisterCourseGenerators();
 }
 

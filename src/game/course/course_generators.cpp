@@ -1,8 +1,6 @@
 #include "game/course/course_generators.h"
 
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -19,24 +17,7 @@ constexpr const char* kChapterNodes[] = {"ChapterOne", "ChapterTwo", "ChapterThr
 constexpr const char* kLevelLists[] = {"ChaptOneLevelSelection", "ChaptTwoLevelSelection", "ChaptThreeLevelSelection"};
 constexpr const char* kStartLists[] = {"ChapOneCarPosition", "ChapTwoCarPosition", "ChapThreeCarPosition"};
 
-// Both generators read the same folder three times per scene; the files do not change while the game runs, so the
-// parsed levels are kept per folder. Loader threads share the cache, hence the lock.
-bool CachedLevels(const std::filesystem::path& dir, std::shared_ptr<const std::vector<LevelDef>>& levels,
-                  std::string& error) {
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const std::vector<LevelDef>>> cache;
-  std::lock_guard lock(mutex);
-  auto it = cache.find(dir.string());
-  if (it == cache.end()) {
-    auto loaded = std::make_shared<std::vector<LevelDef>>();
-    if (!LoadLevels(dir, *loaded, error)) return false;
-    it = cache.emplace(dir.string(), std::move(loaded)).first;
-  }
-  levels = it->second;
-  return true;
-}
-
-bool ReadLevels(const Json& args, const std::filesystem::path& contentDir,
+bool ReadLevels(const Json& args, const std::filesystem::path& contentDir, std::filesystem::path& dir,
                 std::shared_ptr<const std::vector<LevelDef>>& levels, std::string& error) {
   std::string folder = "levels";
   if (args.contains("levels")) {
@@ -50,7 +31,8 @@ bool ReadLevels(const Json& args, const std::filesystem::path& contentDir,
     error = "levels: the folder stays inside content/";
     return false;
   }
-  return CachedLevels(contentDir / folder, levels, error);
+  dir = contentDir / folder;
+  return CachedLevels(dir, levels, error);
 }
 
 bool Course(const Json& args, const std::filesystem::path& contentDir, Json& nodes, std::string& error) {
@@ -65,15 +47,15 @@ bool Course(const Json& args, const std::filesystem::path& contentDir, Json& nod
         error = std::string("manager: ") + generated + " comes from the level files";
         return false;
       }
+  std::filesystem::path dir;
   std::shared_ptr<const std::vector<LevelDef>> levels;
-  if (!ReadLevels(args, contentDir, levels, error)) return false;
+  if (!ReadLevels(args, contentDir, dir, levels, error)) return false;
 
   Json chapters[3] = {Json::array(), Json::array(), Json::array()};
   for (int c = 0; c < 3; ++c) manager[kLevelLists[c]] = manager[kStartLists[c]] = Json::array();
   for (const LevelDef& level : *levels) {
     const int c = level.chapter - 1;
-    Json node;
-    if (!BuildLevelNode(level, node, error)) return false;
+    Json node = BuildLevelNode(level, dir);
     manager[kLevelLists[c]].push_back("/" + std::string(kChapterNodes[c]) + "/" + node["name"].get<std::string>());
     manager[kStartLists[c]].push_back(StartPlacement(level));
     chapters[c].push_back(std::move(node));
@@ -93,8 +75,9 @@ bool StartInstructionPages(const Json& args, const std::filesystem::path& conten
     return false;
   }
   const int chapter = args["chapter"].get<int>();
+  std::filesystem::path dir;
   std::shared_ptr<const std::vector<LevelDef>> levels;
-  if (!ReadLevels(args, contentDir, levels, error)) return false;
+  if (!ReadLevels(args, contentDir, dir, levels, error)) return false;
   nodes = Json::array();
   for (const LevelDef& level : *levels) {
     if (level.chapter != chapter) continue;

@@ -139,25 +139,22 @@ Json Piece(const std::string& name, const PieceLook& look, const PieceDef& piece
 constexpr std::string_view kParkedPaints[] = {"course_parked_red", "course_parked_blue", "course_parked_silver",
                                               "course_parked_white", "course_parked_green", "course_parked_black"};
 
-bool ParkedCar(const std::string& name, const PieceDef& piece, size_t i, Json& out, std::string& error) {
-  if (!HasCarModel(piece.model)) {
-    error = "no car model named " + piece.model;
-    return false;
-  }
+// Level files name only known car models.
+Json ParkedCar(const std::string& name, const PieceDef& piece, size_t i) {
   const CarModelInfo& carInfo = GetCarModelInfo(piece.model);
   const std::string mesh = "car/" + carInfo.name;
   const std::string_view paint = kParkedPaints[i % std::size(kParkedPaints)];
-  out = Node(name, piece.at, {0.0f, piece.heading, 0.0f}, Vec3(1.0f),
-             Json::array({Renderer(mesh, {paint, "course_car_glass", "course_car_trim", "course_car_lights",
-                                          "course_car_indicator"}),
-                          SolidBox(carInfo.bodySize, carInfo.colliderCenter), {{"type", "HurdlesDetection"}}}));
+  Json car = Node(name, piece.at, {0.0f, piece.heading, 0.0f}, Vec3(1.0f),
+                  Json::array({Renderer(mesh, {paint, "course_car_glass", "course_car_trim", "course_car_lights",
+                                               "course_car_indicator"}),
+                               SolidBox(carInfo.bodySize, carInfo.colliderCenter), {{"type", "HurdlesDetection"}}}));
   static constexpr const char* kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   Json wheels = Json::array();
   for (int w = 0; w < 4; ++w)
     wheels.push_back(Node(kWheels[w], carInfo.wheelPositions[w], Vec3(0.0f), Vec3(1.0f),
                           Json::array({Renderer(mesh + "/wheel", {"course_tyre", "course_rim"})})));
-  out["children"] = std::move(wheels);
-  return true;
+  car["children"] = std::move(wheels);
+  return car;
 }
 
 // The span of everything placed, for the ground under it.
@@ -222,50 +219,8 @@ Json IndicatorZone(const std::string& name, const ZoneDef& zone) {
 
 }  // namespace
 
-bool BuildLevelNode(const LevelDef& level, Json& node, std::string& error) {
-  const Looks looks = AreaLooks(level.area);
-  const Bounds bounds = LevelBounds(level);
-  const Vec2 size = bounds.hi - bounds.lo + 2.0f * kGroundMargin;
-  const Vec2 mid = 0.5f * (bounds.lo + bounds.hi);
+Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDir) {
   Json children = Json::array();
-  children.push_back(Node("Ground", {mid.x, kGroundTop - 0.5f, mid.y}, Vec3(0.0f), {size.x, 1.0f, size.y},
-                          Json::array({Renderer("box", {looks.ground}), {{"type", "BoxCollider"}}})));
-
-  // Pieces sit directly under the level object, not in groups: every level of nesting costs load time.
-  for (size_t r = 0; r < level.roads.size(); ++r) AddRoad(level.roads[r], r, looks, children);
-  for (size_t d = 0; d < level.decks.size(); ++d) {
-    const DeckDef& deck = level.decks[d];
-    children.push_back(Node("Deck" + std::to_string(d), deck.at - Vec3(0, 0.5f * kDeckThickness, 0), Vec3(0.0f),
-                         {deck.size.x, kDeckThickness, deck.size.y},
-                         Json::array({Renderer("box", {"course_deck"}), {{"type", "BoxCollider"}}})));
-  }
-  for (size_t w = 0; w < level.walls.size(); ++w) {
-    const WallDef& wall = level.walls[w];
-    const Span span(wall.from, wall.to);
-    children.push_back(SpanBox("Wall" + std::to_string(w), span, 0.0f, span.length, 0.0f, kWallThickness, wall.height,
-                            "course_wall", true));
-  }
-  for (size_t i = 0; i < level.scenery.size(); ++i) {
-    const PieceDef& p = level.scenery[i];
-    children.push_back(Piece(p.kind + std::to_string(i), *FindScenery(p.kind), p, false));
-  }
-  for (size_t i = 0; i < level.bays.size(); ++i)
-    children.push_back(Piece("Bay" + std::to_string(i), BayLook(), level.bays[i], false));
-  for (size_t i = 0; i < level.obstacles.size(); ++i) {
-    const PieceDef& p = level.obstacles[i];
-    const std::string name = p.kind + std::to_string(i);
-    if (p.kind != "car") {
-      children.push_back(Piece(name, *FindObstacle(p.kind), p, true));
-      continue;
-    }
-    Json car;
-    if (!ParkedCar(name, p, i, car, error)) {
-      error = level.file + ": /obstacles/" + std::to_string(i) + "/model: " + error;
-      return false;
-    }
-    children.push_back(std::move(car));
-  }
-
   const float gateHeight = level.area == "carpark" ? kLowGateScale : 1.0f;
   if (!level.checkpoints.empty()) {
     Json gates = Json::array();
@@ -307,11 +262,51 @@ bool BuildLevelNode(const LevelDef& level, Json& node, std::string& error) {
   // The route rides on the level object, so whatever drives the shown level finds the one it needs.
   Json route = Json::array();
   for (Vec3 p : level.route) route.push_back(V(p));
-  node = {{"name", "Level" + std::to_string(level.index)},
+  return {{"name", "Level" + std::to_string(level.index)},
           {"active", false},
-          {"components", Json::array({{{"type", "DrivingRoute"}, {"points", std::move(route)}}})},
+          {"components", Json::array({{{"type", "DrivingRoute"}, {"points", std::move(route)}},
+                                      {{"type", "LevelGeometry"},
+                                       {"levels", levelsDir.string()},
+                                       {"chapter", level.chapter},
+                                       {"index", level.index}}})},
           {"children", std::move(children)}};
-  return true;
+}
+
+Json BuildLevelGeometry(const LevelDef& level) {
+  const Looks looks = AreaLooks(level.area);
+  const Bounds bounds = LevelBounds(level);
+  const Vec2 size = bounds.hi - bounds.lo + 2.0f * kGroundMargin;
+  const Vec2 mid = 0.5f * (bounds.lo + bounds.hi);
+  Json pieces = Json::array();
+  pieces.push_back(Node("Ground", {mid.x, kGroundTop - 0.5f, mid.y}, Vec3(0.0f), {size.x, 1.0f, size.y},
+                        Json::array({Renderer("box", {looks.ground}), {{"type", "BoxCollider"}}})));
+
+  // Pieces sit directly under the level object, not in groups: every level of nesting costs load time.
+  for (size_t r = 0; r < level.roads.size(); ++r) AddRoad(level.roads[r], r, looks, pieces);
+  for (size_t d = 0; d < level.decks.size(); ++d) {
+    const DeckDef& deck = level.decks[d];
+    pieces.push_back(Node("Deck" + std::to_string(d), deck.at - Vec3(0, 0.5f * kDeckThickness, 0), Vec3(0.0f),
+                          {deck.size.x, kDeckThickness, deck.size.y},
+                          Json::array({Renderer("box", {"course_deck"}), {{"type", "BoxCollider"}}})));
+  }
+  for (size_t w = 0; w < level.walls.size(); ++w) {
+    const WallDef& wall = level.walls[w];
+    const Span span(wall.from, wall.to);
+    pieces.push_back(SpanBox("Wall" + std::to_string(w), span, 0.0f, span.length, 0.0f, kWallThickness, wall.height,
+                             "course_wall", true));
+  }
+  for (size_t i = 0; i < level.scenery.size(); ++i) {
+    const PieceDef& p = level.scenery[i];
+    pieces.push_back(Piece(p.kind + std::to_string(i), *FindScenery(p.kind), p, false));
+  }
+  for (size_t i = 0; i < level.bays.size(); ++i)
+    pieces.push_back(Piece("Bay" + std::to_string(i), BayLook(), level.bays[i], false));
+  for (size_t i = 0; i < level.obstacles.size(); ++i) {
+    const PieceDef& p = level.obstacles[i];
+    const std::string name = p.kind + std::to_string(i);
+    pieces.push_back(p.kind == "car" ? ParkedCar(name, p, i) : Piece(name, *FindObstacle(p.kind), p, true));
+  }
+  return pieces;
 }
 
 Json StartPlacement(const LevelDef& level) {

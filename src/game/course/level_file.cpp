@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "game/course/level_pieces.h"
 #include "game/guidance/traffic_boards_guidance.h"
+#include "platform/mesh/car_model.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
@@ -221,6 +223,7 @@ class LevelReader {
                                                 " kind named " + piece.kind);
       if (piece.kind == "car") {
         if (!Text(j, at, "model", piece.model, true)) return false;
+        if (!HasCarModel(piece.model)) return Fail(at + "/model", "no car model named " + piece.model);
       } else if (j.contains("model")) {
         return Fail(at + "/model", "only parked cars have a model");
       }
@@ -326,6 +329,21 @@ bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels,
     }
     ++next;
   }
+  return true;
+}
+
+bool CachedLevels(const std::filesystem::path& dir, std::shared_ptr<const std::vector<LevelDef>>& levels,
+                  std::string& error) {
+  static std::mutex mutex;  // loader threads and the main thread share the cache
+  static std::map<std::string, std::shared_ptr<const std::vector<LevelDef>>> cache;
+  std::lock_guard lock(mutex);
+  auto it = cache.find(dir.string());
+  if (it == cache.end()) {
+    auto loaded = std::make_shared<std::vector<LevelDef>>();
+    if (!LoadLevels(dir, *loaded, error)) return false;
+    it = cache.emplace(dir.string(), std::move(loaded)).first;
+  }
+  levels = it->second;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // content/levels/README.md). Parsed and checked once, on the scene loader's thread; every error names the file,
 // the place in it and what was expected.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,5 +91,10 @@ bool ParseLevel(const std::string& text, const std::string& label, LevelDef& lev
 // Every level file in `dir` (*.json), sorted by chapter and index. Each chapter's indices must run from 0 without
 // gaps or repeats.
 bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels, std::string& error);
+
+// The levels of `dir`, loaded once per run and shared: the files do not change while the game runs, and the course
+// scene's generators and each shown level's geometry all read the same folder. Thread-safe.
+bool CachedLevels(const std::filesystem::path& dir, std::shared_ptr<const std::vector<LevelDef>>& levels,
+                  std::string& error);
 
 }  // namespace ds

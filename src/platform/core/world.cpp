@@ -416,34 +416,28 @@ void World::ApplyPendingScene() {
   std::erase_if(loaders_, [](Loader& l) { return l.op->parsed_.load(); });
 }
 
-bool World::SwitchScene(int index, const SceneData& data, std::string& error) {
-  // Build the new tree off-line (no lifecycle yet) so a content error leaves nothing half-built.
-  std::vector<std::unique_ptr<GameObject>> roots;
-  std::vector<std::pair<Component*, const ComponentData*>> pending;
-  struct Build {
-    static void Node(World& w, const NodeData& n, GameObject* parent, std::unique_ptr<GameObject>& out,
-                     std::vector<std::pair<Component*, const ComponentData*>>& pending) {
-      out.reset(new GameObject(w, n.name, parent));
-      GameObject& g = *out;
-      g.tag_ = n.tag;
-      g.activeSelf_ = n.active;
-      g.transform_.localPosition = n.position;
-      g.transform_.localRotation = QuatFromEulerDegrees(n.rotation);
-      g.transform_.localScale = n.scale;
-      for (const ComponentData& cd : n.components) {
-        g.components_.push_back(cd.cls->create());
-        Component& c = *g.components_.back();
-        c.owner_ = &g;
-        c.id_ = ComponentTable().Add(&c);
-        pending.emplace_back(&c, &cd);
-      }
-      g.children_.resize(n.children.size());
-      for (size_t i = 0; i < n.children.size(); ++i) Node(w, n.children[i], &g, g.children_[i], pending);
-    }
-  };
-  roots.resize(data.roots.size());
-  for (size_t i = 0; i < data.roots.size(); ++i) Build::Node(*this, data.roots[i], nullptr, roots[i], pending);
+void World::BuildNode(const NodeData& n, GameObject* parent, std::unique_ptr<GameObject>& out,
+                      std::vector<std::pair<Component*, const ComponentData*>>& pending) {
+  out.reset(new GameObject(*this, n.name, parent));
+  GameObject& g = *out;
+  g.tag_ = n.tag;
+  g.activeSelf_ = n.active;
+  g.transform_.localPosition = n.position;
+  g.transform_.localRotation = QuatFromEulerDegrees(n.rotation);
+  g.transform_.localScale = n.scale;
+  for (const ComponentData& cd : n.components) {
+    g.components_.push_back(cd.cls->create());
+    Component& c = *g.components_.back();
+    c.owner_ = &g;
+    c.id_ = ComponentTable().Add(&c);
+    pending.emplace_back(&c, &cd);
+  }
+  g.children_.resize(n.children.size());
+  for (size_t i = 0; i < n.children.size(); ++i) BuildNode(n.children[i], &g, g.children_[i], pending);
+}
 
+bool World::ReadFields(const std::vector<std::pair<Component*, const ComponentData*>>& pending,
+                       const std::vector<std::unique_ptr<GameObject>>* sceneRoots, std::string& error) {
   for (auto& [component, cd] : pending) {
     GameObject& owner = component->gameObject();
     ReadContext ctx;
@@ -452,10 +446,10 @@ bool World::SwitchScene(int index, const SceneData& data, std::string& error) {
       if (path.empty()) return nullptr;
       if (path[0] != '/') return owner.FindDescendant(path);
       constexpr std::string_view kKeep = "/DontDestroyOnLoad/";
-      if (path.substr(0, kKeep.size()) == kKeep) return FindObject(path);
+      if (!sceneRoots || path.substr(0, kKeep.size()) == kKeep) return FindObject(path);
       std::string_view rest = path.substr(1);
       const size_t slash = rest.find('/');
-      for (auto& r : roots) {
+      for (auto& r : *sceneRoots) {
         if (r->name() != rest.substr(0, slash)) continue;
         if (slash == std::string_view::npos) return r.get();
         if (GameObject* found = r->FindDescendant(rest.substr(slash + 1))) return found;
@@ -467,27 +461,53 @@ bool World::SwitchScene(int index, const SceneData& data, std::string& error) {
       std::string fieldError;
       if (!ReadValue(*f.field->type, f.field->address(self), f.value, ctx, fieldError)) {
         error = f.where + ": " + fieldError;
-        return false;  // `roots` releases everything built so far; no hook has run
+        return false;
       }
     }
   }
+  return true;
+}
+
+void World::MarkLive(GameObject& g) {
+  g.live_ = true;
+  for (auto& c : g.children_) MarkLive(*c);
+}
+
+bool World::SwitchScene(int index, const SceneData& data, std::string& error) {
+  // Build the new tree off-line (no lifecycle yet) so a content error leaves nothing half-built.
+  std::vector<std::unique_ptr<GameObject>> roots(data.roots.size());
+  std::vector<std::pair<Component*, const ComponentData*>> pending;
+  for (size_t i = 0; i < data.roots.size(); ++i) BuildNode(data.roots[i], nullptr, roots[i], pending);
+  if (!ReadFields(pending, &roots, error)) return false;  // no hook has run; `roots` frees it all
 
   // The new scene is valid: retire the old one, then bring the new one to life in tree order.
   DestroyRoots(sceneRoots_);
   sceneRoots_ = std::move(roots);
   activeScene_ = index;
   for (auto& [component, cd] : pending) RegisterComponent(*component);
-  struct Live {
-    static void Mark(GameObject& g) {
-      g.live_ = true;
-      for (auto& c : g.children_) Mark(*c);
-    }
-  };
-  for (auto& r : sceneRoots_) Live::Mark(*r);
+  for (auto& r : sceneRoots_) MarkLive(*r);
   // Snapshot: an Awake may move its object to the keep-alive list or create new roots.
   std::vector<GameObject*> order;
   for (auto& r : sceneRoots_) order.push_back(r.get());
   for (GameObject* r : order) r->PropagateActive(true);
+  return true;
+}
+
+bool World::Instantiate(const std::vector<NodeData>& nodes, GameObject& parent, std::string& error) {
+  std::vector<std::unique_ptr<GameObject>> roots(nodes.size());
+  std::vector<std::pair<Component*, const ComponentData*>> pending;
+  for (size_t i = 0; i < nodes.size(); ++i) BuildNode(nodes[i], &parent, roots[i], pending);
+  if (!ReadFields(pending, nullptr, error)) return false;
+
+  for (auto& [component, cd] : pending) RegisterComponent(*component);
+  const size_t first = parent.children_.size();
+  for (auto& r : roots) {
+    r->sceneHandle_ = parent.sceneHandle_;
+    if (parent.live_) MarkLive(*r);
+    parent.children_.push_back(std::move(r));
+  }
+  if (parent.live_)
+    for (size_t i = first; i < parent.children_.size(); ++i) parent.children_[i]->PropagateActive(parent.activeInHierarchy_);
   return true;
 }
 

@@ -22,6 +22,8 @@
 namespace ds {
 
 struct SceneData;
+struct NodeData;
+struct ComponentData;
 
 struct Time {
   double time = 0.0;              // game time: the sum of scaled frame times
@@ -129,6 +131,9 @@ class World {
   // ---- Objects ----
   // A new root object in the active scene.
   GameObject& CreateObject(std::string name);
+  // Builds scene nodes as new children of `parent`, alive as the parent is. False with `error` on a content error
+  // (a bad field value or reference); then nothing is added.
+  bool Instantiate(const std::vector<NodeData>& nodes, GameObject& parent, std::string& error);
   // Destroys the object and its children at the end of the frame.
   void Destroy(GameObject& object);
   // Moves a root object to the keep-alive list: it survives scene loads.
@@ -189,6 +194,12 @@ class World {
   void RunLateUpdates();
   void SweepDestroyed();
   bool SwitchScene(int index, const SceneData& data, std::string& error);
+  void BuildNode(const NodeData& n, GameObject* parent, std::unique_ptr<GameObject>& out,
+                 std::vector<std::pair<Component*, const ComponentData*>>& pending);
+  // Reads the built components' fields; absolute paths look in `sceneRoots` when given, else in the live world.
+  bool ReadFields(const std::vector<std::pair<Component*, const ComponentData*>>& pending,
+                  const std::vector<std::unique_ptr<GameObject>>* sceneRoots, std::string& error);
+  static void MarkLive(GameObject& g);
 
   Time time_;
   double fixedAccumulator_ = 0.0;
