@@ -1,4 +1,5 @@
-// The course scene: load time with all 60 levels, and the cost of a frame parked and while driving.
+// The course scene: load time with all 60 levels, the cost of a frame parked and while driving, and how fast the
+// autopilot drives a real course headless.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -48,6 +49,13 @@ struct Session {
     if (!session->world().LoadSceneNow(2, error)) std::fprintf(stderr, "%s\n", error.c_str());
     session->world().Frame(kFrame);
   }
+  // One console line; false (with the answer on stderr) unless it is ok.
+  bool Run(const std::string& line) {
+    const std::string answer = session->console().Execute(line);
+    if (answer.find("\"ok\":true") != std::string::npos) return true;
+    std::fprintf(stderr, "%s -> %s\n", line.c_str(), answer.c_str());
+    return false;
+  }
 };
 
 // Reading and checking the 60 level files: done once per run, on the first course load (the parse below then finds
@@ -56,7 +64,8 @@ void BM_LevelFilesLoad(benchmark::State& state) {
   std::string error;
   for (auto _ : state) {
     std::vector<LevelDef> levels;
-    if (!LoadLevels(std::filesystem::path(DS_CONTENT_DIR) / "levels", levels, error)) state.SkipWithError(error.c_str());
+    if (!LoadLevels(std::filesystem::path(DS_CONTENT_DIR) / "levels", levels, error))
+      state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(levels.data());
   }
 }
@@ -159,6 +168,46 @@ void BM_CourseFrameDriving(benchmark::State& state) {
   std::filesystem::remove_all(content);
 }
 BENCHMARK(BM_CourseFrameDriving)->Unit(benchmark::kMicrosecond);
+
+// The autopilot driving a real course from its start to its finish, as the course tests do: one iteration is one
+// drive, its scene load off the clock. sim_s_per_wall_s is the headroom a headless run has over real time.
+void BM_AutopilotDrive(benchmark::State& state) {
+  const int modeNo = static_cast<int>(state.range(0)), levelNo = static_cast<int>(state.range(1));
+  Session s(DS_CONTENT_DIR);
+  World& world = s.session->world();
+  // No ad fills: the course alone is measured.
+  if (!s.Run("ads consent status not-required") || !s.Run("ads fill 0")) state.SkipWithError("ads set-up failed");
+  const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
+  const std::string startPage = "/Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start";
+  const int frameLimit = static_cast<int>(125.0 / kFrame);  // past any countdown
+  double simulated = 0.0;
+  int finished = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.StartCourse(modeNo, levelNo);
+    const bool ready = (modeNo == 3 || s.Run("press " + startPage)) && s.Run("autopilot on");
+    GameManager* gm = GameManager::instance.get();
+    if (!ready || !gm || !gm->timerGoing) {
+      state.SkipWithError("the course did not start");
+      break;
+    }
+    state.ResumeTiming();
+    int frames = 0;
+    for (; frames < frameLimit && gm->timerGoing; ++frames) world.Frame(kFrame);
+    simulated += frames * kFrame;
+    finished += !gm->timerGoing && gm->timeRemaining > 0.0f ? 1 : 0;
+  }
+  state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["drive_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+  state.counters["finished"] = benchmark::Counter(finished, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AutopilotDrive)
+    ->ArgNames({"chapter", "level"})
+    ->Args({1, 24})
+    ->Args({2, 14})
+    ->Args({3, 19})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ds

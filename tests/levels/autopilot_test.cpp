@@ -1,5 +1,5 @@
 // Every course can be completed: the autopilot drives the real car through the real physics from the start point to
-// the finish, within the countdown, with no hit, signalling in every indicator zone.
+// the finish, within the countdown, with no hit, through every checkpoint gate, signalling in every indicator zone.
 #include <map>
 
 #include "course_session.h"
@@ -75,6 +75,10 @@ TEST_P(AutopilotTest, DrivesTheCourseToItsFinishWithNoHitSignallingInEveryZone) 
     EXPECT_TRUE(satisfied) << zone->gameObject().path() << " was never satisfied";
     EXPECT_FALSE(zone->gameObject().activeSelf()) << zone->gameObject().path() << " was never driven through";
   }
+  static const char* kChapterNodes[] = {"", "/ChapterOne", "/ChapterTwo", "/ChapterThree"};
+  const std::string level = std::string(kChapterNodes[c.modeNo]) + "/Level" + std::to_string(c.levelNo);
+  if (const GameObject* gates = world().FindObject(level + "/Checkpoints"))
+    EXPECT_EQ(gates->childCount(), 0) << "every checkpoint gate is driven through in turn";
   RecordProperty("elapsed", std::to_string(gm->elapsedTime));
   std::printf("%s: completed in %.1f s\n", Name({c, 0}).c_str(), gm->elapsedTime);
 }

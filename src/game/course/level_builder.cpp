@@ -245,7 +245,8 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
   const GateDef& f = level.finish;
   Json finish = Node("Finish", f.at, {0.0f, f.heading, 0.0f}, Vec3(1.0f),
                      Json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
-                                   {"size", V({f.width, 3 * gateHeight, 1.5f})}, {"center", V({0, 1.5f * gateHeight, 0})}},
+                                   {"size", V({f.width, 3 * gateHeight, 1.5f})},
+                                   {"center", V({0, 1.5f * gateHeight, 0})}},
                                   {{"type", "FinishGame"}}}));
   finish["children"] = Json::array(
       {Node("Arch", Vec3(0.0f), Vec3(0.0f), {f.width / 10.0f, gateHeight, 1.0f},
@@ -255,7 +256,8 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
             Json::array({Renderer("box", {"course_finish_line"})}))});
   children.push_back(std::move(finish));
 
-  for (size_t i = 0; i < level.signs.size(); ++i) children.push_back(SignBoard("Sign" + std::to_string(i), level.signs[i]));
+  for (size_t i = 0; i < level.signs.size(); ++i)
+    children.push_back(SignBoard("Sign" + std::to_string(i), level.signs[i]));
   for (size_t i = 0; i < level.indicators.size(); ++i)
     children.push_back(IndicatorZone("Zone" + std::to_string(i), level.indicators[i]));
 

@@ -507,7 +507,8 @@ bool World::Instantiate(const std::vector<NodeData>& nodes, GameObject& parent, 
     parent.children_.push_back(std::move(r));
   }
   if (parent.live_)
-    for (size_t i = first; i < parent.children_.size(); ++i) parent.children_[i]->PropagateActive(parent.activeInHierarchy_);
+    for (size_t i = first; i < parent.children_.size(); ++i)
+      parent.children_[i]->PropagateActive(parent.activeInHierarchy_);
   return true;
 }
 
