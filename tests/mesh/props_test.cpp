@@ -23,6 +23,8 @@ TEST(Props, SlotsAreInTheDocumentedOrderAndStandOnTheGround) {
       {"prop/jersey_barrier", {"concrete"}},
       {"prop/sign_square", {"post", "plate", "back"}},
       {"prop/sign_round", {"post", "plate", "back"}},
+      {"prop/sign_triangle", {"post", "plate", "back"}},
+      {"prop/sign_octagon", {"post", "plate", "back"}},
       {"prop/lamp_post", {"pole", "lamp"}},
       {"prop/traffic_light", {"housing", "red", "amber", "green"}},
       {"prop/pillar", {"concrete", "yellow", "black"}},

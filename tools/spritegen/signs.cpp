@@ -76,11 +76,12 @@ void Slope(Canvas& c, const Fonts& fonts, bool climbing) {
   c.Fill(Polygon({{-half, base}, {half, base}, climbing ? right : left}), kSignBlack);
   const vec2 along = (right - left) / std::hypot(right.x - left.x, right.y - left.y), up(along.y, -along.x);
   // The car sits on the road surface towards the top of the hill, with a white gap against the black road.
-  const vec2 seat = left + (right - left) * (climbing ? 0.7f : 0.3f) + up * 0.145f;
-  const Shape car = Place(CarSide(), seat, 0.23f, std::atan2(along.y, along.x));
+  const vec2 seat = left + (right - left) * (climbing ? 0.76f : 0.24f) + up * 0.14f;
+  const Shape car = Place(CarSide(), seat, 0.22f, std::atan2(along.y, along.x));
   c.Fill(Grow(car, 0.035f), kSignWhite);
   c.Fill(car, kSignBlack);
-  c.Fill(fonts.bold.Text("10%", {climbing ? -0.25f : 0.25f, 0.32f}, 0.13f), kSignBlack);
+  // The gradient stands in the open field above the low end, well clear of the car.
+  c.Fill(fonts.bold.Text("10%", {climbing ? -0.29f : 0.29f, 0.29f}, 0.14f), kSignBlack);
 }
 
 void TrafficLight(Canvas& c) {

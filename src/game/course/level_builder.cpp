@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/course/level_pieces.h"
+#include "game/guidance/traffic_boards_guidance.h"
 #include "platform/mesh/car_model.h"
 
 namespace ds {
@@ -177,29 +178,27 @@ Bounds LevelBounds(const LevelDef& level) {
   return b;
 }
 
-// Sign plates: the prohibitions, limits and mandatory turns are round, the rest square (warning triangles and the
-// stop octagon are cut from the square by their picture's transparent corners).
-constexpr std::string_view kRoundSigns[] = {"noparking", "nophone", "nosmoking", "speedlimit", "uturn",
-                                            "nohorn", "noentry", "noovertake", "nouturn", "nocycle",
-                                            "rightleftroad", "straightrightroad"};
 constexpr float kSignScale = 1.5f;         // the post's plate is 0.6 m: a road sign's is nearer 0.9 m
 constexpr float kSignSetBack = 1.2f;       // metres from the road's edge to the post
-constexpr float kSignReach = 4.0f;         // the trigger's depth along the way
+constexpr float kSignLead = 8.0f;          // the trigger starts this far before the board, so the panel shows while
+                                           // the board is still ahead and on screen
+constexpr float kSignReach = 2.0f;         // ...and ends this far past it
 constexpr float kTriggerHeight = 3.0f;
 
 // The board: a trigger across the road carrying the sign's tag and TrafficBoardsGuidance, its post beside the road
 // with the plate facing the oncoming car (the mesh's plate faces +Z; a heading of 0 drives towards -Z).
-Json SignBoard(const std::string& name, const SignDef& sign) {
-  const bool round = std::find(std::begin(kRoundSigns), std::end(kRoundSigns), sign.tag) != std::end(kRoundSigns);
+Json Board(const std::string& name, const SignDef& sign) {
+  const SignBoard* known = std::find_if(std::begin(kSignBoards), std::end(kSignBoards),
+                                        [&](const SignBoard& b) { return b.tag == sign.tag; });  // level files say
   const float side = (sign.leftSide ? -1.0f : 1.0f) * (0.5f * sign.width + kSignSetBack);
   Json post = Node("Post", {side, 0.0f, 0.0f}, Vec3(0.0f), Vec3(kSignScale),
-                   Json::array({Renderer(round ? "prop/sign_round" : "prop/sign_square",
+                   Json::array({Renderer(known->plate,
                                          {"guidance_sign_post", "guidance_sign_" + sign.tag, "guidance_sign_back"}),
                                 SolidBox({0.15f, 2.3f, 0.15f}, {0.0f, 1.15f, 0.0f})}));
   Json board = Node(name, sign.at, {0.0f, sign.heading, 0.0f}, Vec3(1.0f),
                     Json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
-                                  {"size", V({sign.width, kTriggerHeight, kSignReach})},
-                                  {"center", V({0.0f, 0.5f * kTriggerHeight, 0.0f})}},
+                                  {"size", V({sign.width, kTriggerHeight, kSignLead + kSignReach})},
+                                  {"center", V({0.0f, 0.5f * kTriggerHeight, 0.5f * (kSignLead - kSignReach)})}},
                                  {{"type", "TrafficBoardsGuidance"}}}));
   board["tag"] = sign.tag;
   board["children"] = Json::array({std::move(post)});
@@ -257,7 +256,7 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
   children.push_back(std::move(finish));
 
   for (size_t i = 0; i < level.signs.size(); ++i)
-    children.push_back(SignBoard("Sign" + std::to_string(i), level.signs[i]));
+    children.push_back(Board("Sign" + std::to_string(i), level.signs[i]));
   for (size_t i = 0; i < level.indicators.size(); ++i)
     children.push_back(IndicatorZone("Zone" + std::to_string(i), level.indicators[i]));
 

@@ -5,37 +5,43 @@
 #include "platform/core/game_object.h"
 
 namespace ds {
+namespace {
+
+constexpr std::string_view kRound = "prop/sign_round", kSquare = "prop/sign_square",
+                           kTriangle = "prop/sign_triangle", kOctagon = "prop/sign_octagon";
+
+}  // namespace
 
 const SignBoard kSignBoards[29] = {
-    {"parkinglane", &InstructionsHandle::parkingLane},
-    {"steepahead", &InstructionsHandle::steepAhead},
-    {"steepbelow", &InstructionsHandle::steepBelow},
-    {"slow", &InstructionsHandle::slow},
-    {"carwash", &InstructionsHandle::carWash},
-    {"noparking", &InstructionsHandle::noParking},
-    {"busstop", &InstructionsHandle::busStop},
-    {"atwork", &InstructionsHandle::atWork},
-    {"parkingzone", &InstructionsHandle::parkingZone},
-    {"dangerzone", &InstructionsHandle::dangerZone},
-    {"nophone", &InstructionsHandle::noPhone},
-    {"nosmoking", &InstructionsHandle::noSmoking},
-    {"speedlimit", &InstructionsHandle::speedLimit},
-    {"trafficlight", &InstructionsHandle::trafficLight},
-    {"hospital", &InstructionsHandle::hospital},
-    {"uturn", &InstructionsHandle::uTurn},
-    {"pedestrianwalk", &InstructionsHandle::pedestrianWalk},
-    {"lanediscipline", &InstructionsHandle::laneDiscipline},
-    {"nohorn", &InstructionsHandle::noHorn},
-    {"noentry", &InstructionsHandle::noEntry},
-    {"noovertake", &InstructionsHandle::noOverTaking},
-    {"nouturn", &InstructionsHandle::noUturn},
-    {"fourwayroad", &InstructionsHandle::fourWayRoad},
-    {"nocycle", &InstructionsHandle::nocycle},
-    {"petrolpump", &InstructionsHandle::petrolPump},
-    {"rightleftroad", &InstructionsHandle::rightLeftTurn},
-    {"straightrightroad", &InstructionsHandle::straightRightTurn},
-    {"twowayroad", &InstructionsHandle::twoWayTraffic},
-    {"stop", &InstructionsHandle::stop},
+    {"parkinglane", &InstructionsHandle::parkingLane, kSquare},
+    {"steepahead", &InstructionsHandle::steepAhead, kTriangle},
+    {"steepbelow", &InstructionsHandle::steepBelow, kTriangle},
+    {"slow", &InstructionsHandle::slow, kTriangle},
+    {"carwash", &InstructionsHandle::carWash, kSquare},
+    {"noparking", &InstructionsHandle::noParking, kRound},
+    {"busstop", &InstructionsHandle::busStop, kSquare},
+    {"atwork", &InstructionsHandle::atWork, kTriangle},
+    {"parkingzone", &InstructionsHandle::parkingZone, kSquare},
+    {"dangerzone", &InstructionsHandle::dangerZone, kTriangle},
+    {"nophone", &InstructionsHandle::noPhone, kRound},
+    {"nosmoking", &InstructionsHandle::noSmoking, kRound},
+    {"speedlimit", &InstructionsHandle::speedLimit, kRound},
+    {"trafficlight", &InstructionsHandle::trafficLight, kTriangle},
+    {"hospital", &InstructionsHandle::hospital, kSquare},
+    {"uturn", &InstructionsHandle::uTurn, kRound},
+    {"pedestrianwalk", &InstructionsHandle::pedestrianWalk, kSquare},
+    {"lanediscipline", &InstructionsHandle::laneDiscipline, kSquare},
+    {"nohorn", &InstructionsHandle::noHorn, kRound},
+    {"noentry", &InstructionsHandle::noEntry, kRound},
+    {"noovertake", &InstructionsHandle::noOverTaking, kRound},
+    {"nouturn", &InstructionsHandle::noUturn, kRound},
+    {"fourwayroad", &InstructionsHandle::fourWayRoad, kTriangle},
+    {"nocycle", &InstructionsHandle::nocycle, kRound},
+    {"petrolpump", &InstructionsHandle::petrolPump, kSquare},
+    {"rightleftroad", &InstructionsHandle::rightLeftTurn, kRound},
+    {"straightrightroad", &InstructionsHandle::straightRightTurn, kRound},
+    {"twowayroad", &InstructionsHandle::twoWayTraffic, kTriangle},
+    {"stop", &InstructionsHandle::stop, kOctagon},
 };
 
 DS_DEFINE_COMPONENT(TrafficBoardsGuidance)

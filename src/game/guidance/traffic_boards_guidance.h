@@ -8,10 +8,12 @@
 
 namespace ds {
 
-// One sign a board can carry: its tag and the panel of InstructionsHandle that explains it.
+// One sign a board can carry: its tag, the panel of InstructionsHandle that explains it, and the sign post mesh
+// whose plate has the sign's outline.
 struct SignBoard {
   std::string_view tag;
   ObjectRef InstructionsHandle::*panel;
+  std::string_view plate;
 };
 
 // The 29 board tags, in the order they are tested.

@@ -55,8 +55,10 @@ class Registry {
     Add("prop/barrier", MakeRoadBarrier);
     Add("prop/bollard", MakeBollard);
     Add("prop/jersey_barrier", MakeJerseyBarrier);
-    Add("prop/sign_square", [] { return MakeSignPost(false); });
-    Add("prop/sign_round", [] { return MakeSignPost(true); });
+    Add("prop/sign_square", [] { return MakeSignPost(SignPlate::kSquare); });
+    Add("prop/sign_round", [] { return MakeSignPost(SignPlate::kRound); });
+    Add("prop/sign_triangle", [] { return MakeSignPost(SignPlate::kTriangle); });
+    Add("prop/sign_octagon", [] { return MakeSignPost(SignPlate::kOctagon); });
     Add("prop/lamp_post", MakeLampPost);
     Add("prop/traffic_light", MakeTrafficLight);
     Add("prop/pillar", MakeCarParkPillar);

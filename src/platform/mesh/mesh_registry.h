@@ -7,9 +7,9 @@
 //               fits the unit cube centred on the origin; "plane": 1 m square at y = 0, 10 x 10 cells
 //   cars        "car/<model>" body (submeshes in car_body.h), "car/<model>/wheel",
 //               "car/<model>/indicator_left", "car/<model>/indicator_right"; "wheel" is a mid-size wheel
-//   props       "prop/..." (props.h): cone barrier bollard jersey_barrier sign_square sign_round lamp_post
-//               traffic_light pillar bay_lines tree pine bush building building_small building_tall bench bin
-//               fuel_pump bus_shelter checkpoint finish_arch
+//   props       "prop/..." (props.h): cone barrier bollard jersey_barrier sign_square sign_round sign_triangle
+//               sign_octagon lamp_post traffic_light pillar bay_lines tree pine bush building building_small
+//               building_tall bench bin fuel_pump bus_shelter checkpoint finish_arch
 #include <string>
 #include <string_view>
 #include <vector>

@@ -14,9 +14,11 @@ MeshData MakeTrafficCone();      // 0 body (orange), 1 band (white), 2 base (bla
 MeshData MakeRoadBarrier();      // 0 red, 1 white, 2 frame; 1.6 m striped plank on two A-frames
 MeshData MakeBollard();          // 0 body, 1 band (reflective)
 MeshData MakeJerseyBarrier();    // 0 concrete; 2 m long
-// Sign on a post; the plate's front (+Z) maps the sign picture onto 0..1 (a round plate onto the inscribed disc).
+// Sign on a post; the plate's front (+Z) maps the sign picture onto 0..1, the plate cut to the picture's outline
+// (a round plate to the inscribed disc, a triangle or octagon to the warning or stop sign's edge).
 // 0 post, 1 plate, 2 back (rear and edge of the plate).
-MeshData MakeSignPost(bool roundPlate);
+enum class SignPlate { kRound, kSquare, kTriangle, kOctagon };
+MeshData MakeSignPost(SignPlate shape);
 MeshData MakeLampPost();         // 0 pole, 1 lamp (the glowing underside of the head); the arm reaches to -Z
 MeshData MakeTrafficLight();     // 0 housing, 1 red, 2 amber, 3 green
 MeshData MakeCarParkPillar();    // 0 concrete, 1 yellow, 2 black (hazard bands at the foot)

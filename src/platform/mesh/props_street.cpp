@@ -117,22 +117,73 @@ MeshData MakeJerseyBarrier() {
   return b.Finish();
 }
 
-MeshData MakeSignPost(bool roundPlate) {
-  MeshBuilder b(roundPlate ? "prop/sign_round" : "prop/sign_square", {"post", "plate", "back"});
-  constexpr float kPostRadius = 0.035f, kPostHeight = 2.3f, kPlate = 0.6f, kCentreY = 2.0f, kThick = 0.025f;
-  AddFrustum(b, {0, 0, 0}, kPostRadius, kPostRadius, kPostHeight, 12, true);
-  const float front = kPostRadius + 0.01f + kThick, rear = front - kThick;
-  // Outline of the plate, counter-clockwise seen from the front (+Z).
+namespace {
+
+// The outline of a sign plate, counter-clockwise seen from the front, in the picture's units: -1..1 across, +y up.
+// The triangle and the octagon follow the outer edge the sign pictures paint (tools/spritegen/signs.cpp).
+std::vector<glm::vec2> PlateOutline(SignPlate shape) {
   std::vector<glm::vec2> outline;
-  if (roundPlate) {
-    for (int i = 0; i < 28; ++i) {
-      const float a = 2.0f * kPi * i / 28;
-      outline.push_back(0.5f * kPlate * glm::vec2(std::cos(a), std::sin(a)));
+  auto roundedCorners = [&](std::span<const glm::vec2> corners, float radius, int steps) {
+    for (size_t i = 0; i < corners.size(); ++i) {
+      const glm::vec2 c = corners[i], prev = corners[(i + corners.size() - 1) % corners.size()],
+                      next = corners[(i + 1) % corners.size()];
+      auto outwardAngle = [](glm::vec2 from, glm::vec2 to) {
+        const glm::vec2 d = to - from;
+        return std::atan2(-d.x, d.y);  // the right of a counter-clockwise edge is outside
+      };
+      const float a0 = outwardAngle(prev, c);
+      float a1 = outwardAngle(c, next);
+      if (a1 < a0) a1 += 2.0f * kPi;
+      for (int k = 0; k <= steps; ++k) {
+        const float a = a0 + (a1 - a0) * k / steps;
+        outline.push_back(c + radius * glm::vec2(std::cos(a), std::sin(a)));
+      }
     }
-  } else {
-    outline = {{-0.5f * kPlate, 0.5f * kPlate}, {-0.5f * kPlate, -0.5f * kPlate}, {0.5f * kPlate, -0.5f * kPlate},
-               {0.5f * kPlate, 0.5f * kPlate}};
+  };
+  switch (shape) {
+    case SignPlate::kRound:
+      for (int i = 0; i < 28; ++i) {
+        const float a = 2.0f * kPi * i / 28;
+        outline.emplace_back(std::cos(a), std::sin(a));
+      }
+      break;
+    case SignPlate::kSquare:
+      outline = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+      break;
+    case SignPlate::kTriangle: {
+      // Centroid 0.26 below the middle, circumradius 0.92 before the 0.115 rounding.
+      const glm::vec2 centroid(0.0f, -0.26f);
+      const float r = 0.92f;
+      const glm::vec2 corners[] = {centroid + r * glm::vec2(0, 1), centroid + r * glm::vec2(-0.8660254f, -0.5f),
+                                   centroid + r * glm::vec2(0.8660254f, -0.5f)};
+      roundedCorners(corners, 0.115f, 4);
+      break;
+    }
+    case SignPlate::kOctagon: {
+      glm::vec2 corners[8];
+      for (int i = 0; i < 8; ++i) {
+        const float a = kPi / 8 + i * kPi / 4;  // flat top and sides
+        corners[i] = 0.93f * glm::vec2(std::cos(a), std::sin(a));
+      }
+      roundedCorners(corners, 0.05f, 2);
+      break;
+    }
   }
+  return outline;
+}
+
+}  // namespace
+
+MeshData MakeSignPost(SignPlate shape) {
+  static constexpr const char* kNames[] = {"prop/sign_round", "prop/sign_square", "prop/sign_triangle",
+                                           "prop/sign_octagon"};
+  MeshBuilder b(kNames[static_cast<int>(shape)], {"post", "plate", "back"});
+  constexpr float kPostRadius = 0.035f, kPlate = 0.6f, kCentreY = 2.0f, kThick = 0.025f;
+  // The post stops behind the plate's middle, so no plate shape shows it above its edge.
+  AddFrustum(b, {0, 0, 0}, kPostRadius, kPostRadius, kCentreY + 0.1f, 12, true);
+  const float front = kPostRadius + 0.01f + kThick, rear = front - kThick;
+  std::vector<glm::vec2> outline = PlateOutline(shape);
+  for (glm::vec2& p : outline) p *= 0.5f * kPlate;
   std::vector<glm::vec3> face, back;
   std::vector<glm::vec2> uvs;
   for (const glm::vec2& p : outline) {
