@@ -1,4 +1,4 @@
-// Content checks that need no GPU: the sprite list, image files and edges, materials, meshes.
+// Content checks that need no GPU: the sprite list, image files and edges, materials and their catalogue, meshes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/material.h"
 #include "platform/gfx/sprite_manifest.h"
+#include "platform/render/asset_catalog.h"
 #include "test_meshes.h"
 
 namespace ds {
@@ -117,6 +118,44 @@ TEST(Material, OutOfRangeValuesAreCorrectedAndNamed) {
   }
   MaterialDef good;
   EXPECT_TRUE(SanitizeMaterial(good).empty());
+}
+
+TEST(AssetCatalog, MaterialsTileByMeshOrWorldAndBadTilingIsNamed) {
+  const std::filesystem::path content = std::filesystem::path(DS_TEST_BINARY_DIR) / "gfx_catalog_content";
+  std::filesystem::create_directories(content / "materials");
+  std::filesystem::create_directories(content / "sprites");
+  std::filesystem::create_directories(content / "sounds");
+  std::ofstream(content / "sprites" / "sprites.json") << "[]";
+  std::ofstream(content / "sounds" / "sounds.json") << "[]";
+  struct Case {
+    const char* entry;
+    bool worldTiling;
+    const char* error;  // empty: loads
+  };
+  const Case cases[] = {
+      {R"({"name": "m", "uvScale": 0.3})", false, ""},
+      {R"({"name": "m", "tiling": "mesh"})", false, ""},
+      {R"({"name": "m", "tiling": "world", "uvScale": 0.3})", true, ""},
+      {R"({"name": "m", "tiling": "wrold"})", false,
+       R"(m.json: /materials/0/tiling: expected "mesh" or "world", got "wrold")"},
+      {R"({"name": "m", "tiling": true})", false, "m.json: /materials/0/tiling: expected"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(content / "materials" / "m.json") << R"({"materials": [)" << c.entry << "]}";
+    AssetCatalog catalog;
+    std::string error;
+    const bool loaded = catalog.Load(content, error);
+    if (*c.error) {
+      EXPECT_FALSE(loaded) << c.entry;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.entry << " / got: " << error;
+      continue;
+    }
+    ASSERT_TRUE(loaded) << c.entry << ": " << error;
+    const MaterialAsset* material = catalog.FindMaterial(Name("m"));
+    ASSERT_NE(material, nullptr) << c.entry;
+    EXPECT_EQ(material->worldTiling, c.worldTiling) << c.entry;
+  }
+  std::filesystem::remove_all(content);
 }
 
 TEST(MeshCheck, AcceptsGoodMeshesAndSaysWhatIsWrongWithBadOnes) {

@@ -57,6 +57,13 @@ class RendererTest : public GlFixture {
     return environment;
   }
 
+  // Sky and ground light of 1 and nothing else, so a texture shows as it is.
+  static RenderEnvironment EvenLight() {
+    RenderEnvironment environment = Dark();
+    environment.ambientSky = environment.ambientGround = glm::vec3(1.0f);
+    return environment;
+  }
+
   static MaterialId Glowing(glm::vec3 colour, float alpha = 1.0f) {
     MaterialDef material;
     material.baseColor = glm::vec4(0.0f, 0.0f, 0.0f, alpha);
@@ -225,8 +232,6 @@ TEST_F(RendererTest, MirroredModelsStayVisible) {
 }
 
 TEST_F(RendererTest, TexturesComeFromSpritesOrFromCode) {
-  RenderEnvironment flat = Dark();
-  flat.ambientSky = flat.ambientGround = glm::vec3(1.0f);  // even light, so the texture shows as it is
   MaterialDef textured;
   textured.baseColor = glm::vec4(1.0f);
   textured.roughness = 1.0f;
@@ -236,7 +241,7 @@ TEST_F(RendererTest, TexturesComeFromSpritesOrFromCode) {
   const glm::ivec2 left = ToPixel(camera, {-0.25f, 0, 0});
   const glm::ivec2 right = ToPixel(camera, {0.25f, 0, 0});
   const auto draw = [&](MaterialId material) {
-    return Draw(camera, flat, [&] { renderer_->Submit(quad_, {&material, 1}, glm::mat4(1.0f)); });
+    return Draw(camera, EvenLight(), [&] { renderer_->Submit(quad_, {&material, 1}, glm::mat4(1.0f)); });
   };
 
   Bitmap image = draw(halves);
@@ -257,6 +262,79 @@ TEST_F(RendererTest, TexturesComeFromSpritesOrFromCode) {
   image = draw(renderer_->CreateMaterial(textured));
   l = PixelAt(image, left.x, left.y);
   EXPECT_GT(Luminance(l), 200.0f) << "an unknown texture draws the plain colour";
+}
+
+// Roads, ramps and walls are one unit box scaled to size: a world-tiled texture must keep its size on each face,
+// however the box is stretched, turned or placed.
+TEST_F(RendererTest, WorldTiledTexturesRepeatPerMetreOnStretchedBoxes) {
+  Bitmap checker;  // black and white squares, two of each colour a repeat: squares of half a metre at uvScale 1
+  checker.width = checker.height = 64;
+  checker.rgba.resize(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = checker.PixelAt(x, y);
+      p[0] = p[1] = p[2] = (x < 32) == (y < 32) ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+  ASSERT_TRUE(renderer_->AddTexture("checker", checker));
+  MaterialDef tiled;
+  tiled.baseColor = glm::vec4(1.0f);
+  tiled.roughness = 1.0f;
+  tiled.texture = "checker";
+  tiled.worldTiling = true;
+  const MaterialId material = renderer_->CreateMaterial(tiled);
+
+  const glm::mat4 identity(1.0f);
+  struct Case {
+    const char* what;
+    glm::mat4 model;     // of the 2 m test box
+    glm::vec3 face;      // local normal of the face looked at
+    glm::ivec2 axes;     // the world axes that face's texture runs along
+    glm::vec3 eye;
+  };
+  const Case cases[] = {
+      {"a road 8 m by 2 m", glm::scale(glm::translate(identity, {0.3f, 0, 0.2f}), {4, 0.1f, 1}), {0, 1, 0}, {0, 2},
+       {0.3f, 9, 7}},
+      {"a ramp 8 m long pitched 10 degrees",
+       glm::scale(glm::rotate(glm::translate(identity, {0.1f, 0, -0.4f}), glm::radians(10.0f), {1, 0, 0}),
+                  {1, 0.1f, 4}),
+       {0, 1, 0}, {0, 2}, {7, 7, 0}},
+      {"a wall's long side", glm::scale(glm::translate(identity, {-0.2f, 0, 0}), {4, 1.5f, 0.1f}), {0, 0, 1}, {0, 1},
+       {0.5f, 2, 9}},
+      {"a wall's long side turned to face -x", glm::scale(glm::translate(identity, {0, 0.1f, 0.3f}), {0.1f, 1.5f, 4}),
+       {-1, 0, 0}, {2, 1}, {-9, 2, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    const RenderCamera camera = LookAt(c.eye, glm::vec3(c.model[3]));
+    const Bitmap image = Draw(camera, EvenLight(), [&] { renderer_->Submit(box_, {&material, 1}, c.model); });
+    // Over a grid on the face, each pixel's colour must follow the squares of its world position. Which colour a
+    // square has depends on the face's orientation, so what is checked is that it is the same for all of them.
+    const glm::vec3 across = std::abs(c.face.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    const glm::vec3 along = glm::cross(c.face, across);
+    // Too near a square's edge for the filtered texture to be clearly one colour.
+    const auto nearEdge = [](float square) { return std::abs(square - std::round(square)) < 0.15f; };
+    int samples = 0, flipped = 0, white = 0;
+    for (float a = -0.9f; a <= 0.9f; a += 0.1f) {
+      for (float b = -0.9f; b <= 0.9f; b += 0.1f) {
+        const glm::vec3 world = glm::vec3(c.model * glm::vec4(c.face + a * across + b * along, 1.0f));
+        const glm::vec2 squares = 2.0f * glm::vec2(world[c.axes.x], world[c.axes.y]);
+        if (nearEdge(squares.x) || nearEdge(squares.y)) continue;
+        const bool even = static_cast<int>(glm::floor(squares.x) + glm::floor(squares.y)) % 2 == 0;
+        const glm::ivec2 pixel = ToPixel(camera, world);
+        const bool bright = Luminance(PixelAt(image, pixel.x, pixel.y)) > 128.0f;
+        ++samples;
+        white += bright;
+        flipped += bright != even;
+      }
+    }
+    ASSERT_GT(samples, 60) << c.what;
+    EXPECT_TRUE(flipped == 0 || flipped == samples)
+        << c.what << ": " << std::min(flipped, samples - flipped) << " of " << samples
+        << " points show the other colour than their world position's square";
+    EXPECT_GT(white, samples / 4) << c.what << ": both colours show";
+    EXPECT_LT(white, samples * 3 / 4) << c.what << ": both colours show";
+  }
 }
 
 TEST_F(RendererTest, BadInputIsRejectedWithoutHarm) {

@@ -178,7 +178,7 @@ Bounds LevelBounds(const LevelDef& level) {
   return b;
 }
 
-constexpr float kSignScale = 1.5f;         // the post's plate is 0.6 m: a road sign's is nearer 0.9 m
+constexpr float kSignScale = 1.8f;         // the post's 0.6 m plate becomes 1.1 m: large enough to read on the way
 constexpr float kSignSetBack = 1.2f;       // metres from the road's edge to the post
 constexpr float kSignLead = 8.0f;          // the trigger starts this far before the board, so the panel shows while
                                            // the board is still ahead and on screen
@@ -194,7 +194,7 @@ Json Board(const std::string& name, const SignDef& sign) {
   Json post = Node("Post", {side, 0.0f, 0.0f}, Vec3(0.0f), Vec3(kSignScale),
                    Json::array({Renderer(known->plate,
                                          {"guidance_sign_post", "guidance_sign_" + sign.tag, "guidance_sign_back"}),
-                                SolidBox({0.15f, 2.3f, 0.15f}, {0.0f, 1.15f, 0.0f})}));
+                                SolidBox({0.15f, 2.1f, 0.15f}, {0.0f, 1.05f, 0.0f})}));
   Json board = Node(name, sign.at, {0.0f, sign.heading, 0.0f}, Vec3(1.0f),
                     Json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
                                   {"size", V({sign.width, kTriggerHeight, kSignLead + kSignReach})},

@@ -18,7 +18,10 @@ struct MaterialDef {
   std::string name;                             // for error messages only
   glm::vec4 baseColor{0.8f, 0.8f, 0.8f, 1.0f};  // alpha is used only when `transparent`
   std::string texture;                          // sprite or texture name, multiplied with baseColor; empty: none
-  glm::vec2 uvScale{1.0f, 1.0f};                // texture repeats per mesh UV unit
+  glm::vec2 uvScale{1.0f, 1.0f};                // texture repeats per mesh UV unit, or per metre with worldTiling
+  // True: uvs come from the world position on the axis plane the surface faces most (top faces x/z, sides z/y or
+  // x/y), so a texture keeps its size on boxes scaled to any length. For roads, decks, walls and ground.
+  bool worldTiling = false;
   float metallic = 0.0f;                        // 0 dielectric .. 1 metal
   float roughness = 0.6f;                       // 0 mirror .. 1 matte
   glm::vec3 emissive{0.0f};                     // light of its own (lamps, screens), added after lighting

@@ -47,6 +47,7 @@ struct GpuMaterial {
   glm::vec3 emissive{0.0f};   // linear
   glm::vec2 metallicRoughness{0.0f, 0.6f};
   glm::vec2 uvScale{1.0f};
+  bool worldTiling = false;
   uint32_t textureSlot = 0;   // 0: plain white
   bool transparent = false;
 };
@@ -81,7 +82,7 @@ struct Batch {
 };
 
 struct SurfaceUniforms {
-  GLint viewProjection, uvScale, baseColor, emissive, metallicRoughness, texture;
+  GLint viewProjection, uvScale, worldTiling, baseColor, emissive, metallicRoughness, texture;
   GLint cameraPosition, towardsSun, sunColor, ambientSky, ambientGround, skyZenith, skyHorizon, fogColor, fog;
   GLint shadowMap, shadowMatrix, shadow;
 };
@@ -171,12 +172,13 @@ bool Renderer::State::BuildShaders(std::string& error) {
 
   const auto at = [](const GlProgram& program, const char* name) { return glGetUniformLocation(program.Id(), name); };
   const GlProgram& s = surfaceProgram;
-  surface = SurfaceUniforms{at(s, "uViewProjection"), at(s, "uUvScale"),       at(s, "uBaseColor"),
-                            at(s, "uEmissive"),       at(s, "uMetallicRoughness"), at(s, "uTexture"),
-                            at(s, "uCameraPosition"), at(s, "uTowardsSun"),    at(s, "uSunColor"),
-                            at(s, "uAmbientSky"),     at(s, "uAmbientGround"), at(s, "uSkyZenith"),
-                            at(s, "uSkyHorizon"),     at(s, "uFogColor"),      at(s, "uFog"),
-                            at(s, "uShadowMap"),      at(s, "uShadowMatrix"),  at(s, "uShadow")};
+  surface = SurfaceUniforms{at(s, "uViewProjection"), at(s, "uUvScale"),        at(s, "uWorldTiling"),
+                            at(s, "uBaseColor"),      at(s, "uEmissive"),       at(s, "uMetallicRoughness"),
+                            at(s, "uTexture"),        at(s, "uCameraPosition"), at(s, "uTowardsSun"),
+                            at(s, "uSunColor"),       at(s, "uAmbientSky"),     at(s, "uAmbientGround"),
+                            at(s, "uSkyZenith"),      at(s, "uSkyHorizon"),     at(s, "uFogColor"),
+                            at(s, "uFog"),            at(s, "uShadowMap"),      at(s, "uShadowMatrix"),
+                            at(s, "uShadow")};
   sky = SkyUniforms{at(skyProgram, "uClipToDirection"), at(skyProgram, "uSkyZenith"), at(skyProgram, "uSkyHorizon"),
                     at(skyProgram, "uFogColor"),        at(skyProgram, "uTowardsSun"), at(skyProgram, "uSunColor")};
   shadowViewProjection = at(shadowProgram, "uViewProjection");
@@ -320,6 +322,7 @@ GpuMaterial Renderer::State::ToGpu(MaterialDef material) {
   gpu.emissive = SrgbToLinear(material.emissive);
   gpu.metallicRoughness = {material.metallic, material.roughness};
   gpu.uvScale = material.uvScale;
+  gpu.worldTiling = material.worldTiling;
   gpu.textureSlot = ResolveTexture(material.texture, label);
   gpu.transparent = material.transparent;
   return gpu;
@@ -498,6 +501,7 @@ void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
       glUniform3fv(surface.emissive, 1, glm::value_ptr(material.emissive));
       glUniform2fv(surface.metallicRoughness, 1, glm::value_ptr(material.metallicRoughness));
       glUniform2fv(surface.uvScale, 1, glm::value_ptr(material.uvScale));
+      glUniform1i(surface.worldTiling, material.worldTiling ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, textures[material.textureSlot].Id());
       boundMaterial = batch.material;
     }

@@ -21,6 +21,7 @@ MaterialDef ToMaterialDef(const MaterialAsset& asset) {
   def.baseColor = {asset.color.r, asset.color.g, asset.color.b, asset.color.a};
   def.texture = std::string(asset.texture.str());
   def.uvScale = glm::vec2(asset.uvScale);
+  def.worldTiling = asset.worldTiling;
   def.metallic = asset.metallic;
   def.roughness = asset.roughness;
   def.emissive = Rgb(asset.emissive);

@@ -31,16 +31,26 @@ layout(location = 9) in vec3 aNormalMatrix2;
 
 uniform mat4 uViewProjection;
 uniform vec2 uUvScale;
+uniform bool uWorldTiling;  // uvs from the world position instead of the mesh, so uUvScale is repeats per metre
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
 
+// The world position on the axis plane the normal points at most, upright and unmirrored seen from outside, laid
+// out as the mesh library lays out a box's faces.
+vec2 WorldUv(vec3 p, vec3 n) {
+  vec3 a = abs(n);
+  if (a.y >= a.x && a.y >= a.z) return vec2(p.x, n.y > 0.0 ? p.z : -p.z);
+  if (a.x >= a.z) return vec2(n.x > 0.0 ? -p.z : p.z, -p.y);
+  return vec2(n.z > 0.0 ? p.x : -p.x, -p.y);
+}
+
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
   vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
-  vUv = aUv * uUvScale;
+  vUv = (uWorldTiling ? WorldUv(world.xyz, vNormal) : aUv) * uUvScale;
   gl_Position = uViewProjection * world;
 }
 )";

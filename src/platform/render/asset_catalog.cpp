@@ -65,14 +65,20 @@ bool AssetCatalog::LoadMaterials(const std::filesystem::path& materialsFile, std
       return false;
     };
     std::string texture;
+    std::string tiling = "mesh";
     if (!read("color", TypeOf<Color>(), &def.color) || !read("texture", TypeOf<std::string>(), &texture) ||
         !read("uvScale", TypeOf<float>(), &def.uvScale) || !read("metallic", TypeOf<float>(), &def.metallic) ||
         !read("roughness", TypeOf<float>(), &def.roughness) || !read("emissive", TypeOf<Color>(), &def.emissive) ||
-        !read("transparent", TypeOf<bool>(), &def.transparent))
+        !read("transparent", TypeOf<bool>(), &def.transparent) || !read("tiling", TypeOf<std::string>(), &tiling))
       return false;
+    if (tiling != "mesh" && tiling != "world") {
+      error = where + "/tiling: expected \"mesh\" or \"world\", got \"" + tiling + "\"";
+      return false;
+    }
+    def.worldTiling = tiling == "world";
     for (auto it = m.begin(); it != m.end(); ++it) {
       static const char* kKeys[] = {"name", "color", "texture", "uvScale", "metallic", "roughness", "emissive",
-                                    "transparent"};
+                                    "transparent", "tiling"};
       if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
         error = where + "/" + it.key() + ": unknown material key";
         return false;

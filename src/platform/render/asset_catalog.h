@@ -16,8 +16,9 @@ namespace ds {
 struct MaterialAsset {
   Name name;
   Color color;
-  Name texture;            // a sprite or texture name; empty for none
-  float uvScale = 1.0f;    // texture repeats per world metre on tiled surfaces
+  Name texture;              // a sprite or texture name; empty for none
+  float uvScale = 1.0f;      // texture repeats per mesh uv unit, or per metre with world tiling
+  bool worldTiling = false;  // "tiling": "world": uvs from the world position; "mesh" (the default): the mesh's
   float metallic = 0.0f;
   float roughness = 0.6f;
   Color emissive{0, 0, 0, 1};
