@@ -127,6 +127,17 @@ TEST_F(IndicatorZonesTest, TheReminderFollowsTheRequiredIndicatorUntilTheCarLeav
   }
 }
 
+TEST_F(IndicatorZonesTest, SignallingJustAsTheCarLeavesStillClearsTheReminder) {
+  GameObject& zone = MakeZone("RightIndicator");
+  PlaceCar(kInside);
+  ASSERT_TRUE(Shown(kRight));
+  // The indicator goes on and the car is out before the next physics step: the zone sees only the exit.
+  Ok("call VehicleController.SetIndicatorState 1");
+  PlaceCar(kOutside);
+  EXPECT_FALSE(zone.activeSelf());
+  EXPECT_FALSE(Shown(kRight)) << "a spent zone leaves no reminder behind";
+}
+
 TEST_F(IndicatorZonesTest, TheFlagRecordsTheIndicatorSeenOnAndClearsOnLeaving) {
   GameObject& zone = MakeZone("RightIndicator");
   const Instructions& check = *zone.GetComponent<Instructions>();

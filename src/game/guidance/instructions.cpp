@@ -59,7 +59,9 @@ void Stay(Instructions& self, const Zone& zone) {
 }
 
 void Exit(Instructions& self, const Zone& zone) {
-  if (IndicatorState(self.world()) != zone.indicator && !(self.*zone.seenOn)) ShowReminder(zone, false);
+  // Unsatisfied until now, the reminder is up, even if the indicator went on in the step the car left: a spent zone
+  // must not leave it behind.
+  if (!(self.*zone.seenOn)) ShowReminder(zone, false);
   self.*zone.seenOn = false;
   // Spent: the zone reacts to nothing more until the course scene is loaded again.
   self.gameObject().SetActive(false);
