@@ -1,14 +1,15 @@
-// The menu scene: parse and load time, and the per-frame cost of the game logic with the paint shop open.
+// The menu scene: parse and load time, the per-frame cost of the game logic with the paint shop open, and of the
+// mouse moving over it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
-
 
 #include "allocation_count.h"
 #include "app/game_setup.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_data.h"
 #include "platform/host/session.h"
+#include "platform/ui/layout.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
@@ -76,6 +77,27 @@ void BM_MenuFrameWithShopOpen(benchmark::State& state) {
       static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MenuFrameWithShopOpen)->Unit(benchmark::kMicrosecond);
+
+// The mouse crossing the garage's buttons: a hit test and hover change per frame (goal: no allocation).
+void BM_MenuPointerMove(benchmark::State& state) {
+  BenchSession s;
+  std::string error;
+  if (!s.session || !s.session->world().LoadSceneNow(1, error)) return state.SkipWithError(error.c_str());
+  World& world = s.session->world();
+  world.Frame(1.0 / 60.0);
+  if (!s.Run("press /Canvas/MenuPanel/Garage")) return state.SkipWithError("could not open the garage");
+  UiPointer pointer;
+  const CanvasSize canvas{};
+  int step = 0;
+  const uint64_t before = AllocationCount();
+  for (auto _ : state) {
+    pointer.Move(world, canvas, {static_cast<float>(step++ % 1920), 900.0f});
+    world.Frame(1.0 / 60.0);
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MenuPointerMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ds

@@ -77,6 +77,28 @@ TEST_F(UiTest, PressRunsTheBindingOnlyWhenAPlayerCouldPressIt) {
   EXPECT_EQ(probe->value, 5);
 }
 
+TEST_F(UiTest, TheTopmostCanvasTakesTheHitBySortOrderThenTreeOrder) {
+  auto overlay = [&](const char* name, int sortOrder, bool keepAlive) -> GameObject& {
+    GameObject& root = world->CreateObject(name);
+    root.AddComponent<Canvas>().sortOrder = sortOrder;
+    if (keepAlive) world->DontDestroyOnLoad(root);
+    GameObject& cover = Widget(root, "Cover", {0, 0}, {400, 400});
+    cover.AddComponent<Image>();
+    return cover;
+  };
+  const Vec2 middle{960, 540};
+  EXPECT_EQ(HitTest(*world, CanvasSize{}, middle), &button->gameObject());
+  overlay("Below", -1, false);  // later in the tree, lower in the stack
+  EXPECT_EQ(HitTest(*world, CanvasSize{}, middle), &button->gameObject());
+  GameObject& same = overlay("Same", 0, false);  // the same order: the later canvas is on top
+  EXPECT_EQ(HitTest(*world, CanvasSize{}, middle), &same);
+  GameObject& kept = overlay("Kept", 0, true);  // keep-alive canvases come after the scene's
+  EXPECT_EQ(HitTest(*world, CanvasSize{}, middle), &kept);
+  GameObject& above = overlay("Above", 5, false);
+  EXPECT_EQ(HitTest(*world, CanvasSize{}, middle), &above);
+  EXPECT_EQ(HitTest(*world, CanvasSize{}, {1900, 20}), nullptr) << "nothing there but the bare canvases";
+}
+
 TEST_F(UiTest, ABindingPrefersTheComponentOnThePressedControlsOwnObject) {
   Probe& own = button->gameObject().AddComponent<Probe>();
   std::string error;

@@ -1,6 +1,7 @@
 #include "platform/ui/layout.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -72,29 +73,29 @@ T* FindUp(GameObject* o) {
   return nullptr;
 }
 
-std::vector<GameObject*> CanvasesInOrder(World& world) {
-  std::vector<std::pair<int, GameObject*>> canvases;
-  int seq = 0;
-  auto collect = [&](const std::vector<std::unique_ptr<GameObject>>& roots) {
-    for (auto& r : roots)
-      if (const Canvas* c = r->GetComponent<Canvas>(); c && r->activeInHierarchy())
-        canvases.emplace_back(c->sortOrder * 10000 + seq++, r.get());
-  };
-  collect(world.sceneRoots());
-  collect(world.keepAliveRoots());
-  std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  std::vector<GameObject*> out;
-  for (auto& [order, g] : canvases) out.push_back(g);
-  return out;
-}
-
 }  // namespace
 
 bool ComputeRect(const GameObject& object, CanvasSize canvas, UiRect& out) { return Layout(object, canvas, out); }
 
 GameObject* HitTest(World& world, CanvasSize canvas, Vec2 point) {
+  // Canvases stack by sort order, and within one order as they stand (scene roots, then keep-alive roots): the
+  // topmost hit is the last in that order. Found in one pass with no list, as the pointer moves every frame.
   GameObject* top = nullptr;
-  for (GameObject* c : CanvasesInOrder(world)) HitWalk(*c, canvas, point, top);
+  int topOrder = std::numeric_limits<int>::min();
+  auto visit = [&](const std::vector<std::unique_ptr<GameObject>>& roots) {
+    for (auto& r : roots) {
+      const Canvas* c = r->GetComponent<Canvas>();
+      if (!c || !r->activeInHierarchy() || c->sortOrder < topOrder) continue;
+      GameObject* hit = nullptr;
+      HitWalk(*r, canvas, point, hit);
+      if (hit) {
+        top = hit;
+        topOrder = c->sortOrder;
+      }
+    }
+  };
+  visit(world.sceneRoots());
+  visit(world.keepAliveRoots());
   return top;
 }
 
