@@ -71,10 +71,10 @@ void BM_MenuFrameWithShopOpen(benchmark::State& state) {
   if (!s.Run("press /Canvas/MenuPanel/Garage") || !s.Run("press /Canvas/GaragePanel/Paint") ||
       !s.Run("press /Canvas/PaintShopPanel/Items/Paint3"))
     return state.SkipWithError("could not open the paint shop");
-  const uint64_t before = AllocationCount();
+  const uint64_t before = test::AllocationCount();
   for (auto _ : state) s.session->world().Frame(1.0 / 60.0);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(test::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MenuFrameWithShopOpen)->Unit(benchmark::kMicrosecond);
 
@@ -89,13 +89,13 @@ void BM_MenuPointerMove(benchmark::State& state) {
   UiPointer pointer;
   const CanvasSize canvas{};
   int step = 0;
-  const uint64_t before = AllocationCount();
+  const uint64_t before = test::AllocationCount();
   for (auto _ : state) {
     pointer.Move(world, canvas, {static_cast<float>(step++ % 1920), 900.0f});
     world.Frame(1.0 / 60.0);
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(test::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MenuPointerMove)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,7 @@
 // every sound's volume every frame.
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
+#include "allocation_count.h"
 #include "platform/audio/mixer.h"
 
 namespace ds {
@@ -24,7 +24,7 @@ TEST(MixerAllocationTest, SteadyStateNeverAllocates) {
   }
   std::vector<float> out(2 * 512);
 
-  const long before = test::AllocationCount();
+  const uint64_t before = test::AllocationCount();
   for (int frame = 0; frame < 300; ++frame) {
     for (const VoiceId v : voices) {
       mixer.SetVolume(v, 0.8f);

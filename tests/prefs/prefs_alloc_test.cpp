@@ -1,6 +1,7 @@
 // The per-frame paths (reads, and writes of the value a key already holds) must not allocate.
 #include <gtest/gtest.h>
 
+#include "allocation_count.h"
 #include "platform/prefs/prefs_store.h"
 #include "prefs_test_util.h"
 

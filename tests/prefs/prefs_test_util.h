@@ -1,6 +1,5 @@
 #pragma once
 // Helpers shared by the preferences store tests: scratch directories, file bytes, log capture, child processes.
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,9 +38,6 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& part)
 // Runs `body` in a forked child and returns what it returned; "child died: ..." when it did not exit normally.
 // The child leaves with _exit, so nothing of the parent's (gtest, open stores) is torn down twice.
 std::string RunInChild(const std::function<std::string()>& body);
-
-// Calls of the global operator new so far in this process (counting_new.cpp replaces it).
-uint64_t AllocationCount();
 
 // Runs SQL on a database file directly, bypassing the store; fails the test on error.
 void ExecSql(const std::filesystem::path& file, const std::string& sql);

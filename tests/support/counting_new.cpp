@@ -1,18 +1,18 @@
-// Counting replacements of the global new and delete for the test binary, all on malloc and free so every pair
-// matches (also under AddressSanitizer). Kept in a file with no new-expressions of its own, so the compiler never
-// inlines these into code it would then flag as mismatched.
+// Counting replacements of the global new and delete, all on malloc and free so every pair matches (also under
+// AddressSanitizer). Kept in a file with no new-expressions of its own, so the compiler never inlines these into code
+// it would then flag as mismatched.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-#include "prefs_test_util.h"
+#include "allocation_count.h"
 
 namespace {
 std::atomic<uint64_t> allocations{0};
 
 void* Allocate(std::size_t size) noexcept {
-  ++allocations;
+  allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);
 }
 void* AllocateOrThrow(std::size_t size) {
@@ -21,7 +21,7 @@ void* AllocateOrThrow(std::size_t size) {
 }
 }  // namespace
 
-uint64_t ds::test::AllocationCount() { return allocations.load(); }
+uint64_t ds::test::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
