@@ -188,8 +188,7 @@ constexpr float kTriggerHeight = 3.0f;
 // The board: a trigger across the road carrying the sign's tag and TrafficBoardsGuidance, its post beside the road
 // with the plate facing the oncoming car (the mesh's plate faces +Z; a heading of 0 drives towards -Z).
 Json Board(const std::string& name, const SignDef& sign) {
-  const SignBoard* known = std::find_if(std::begin(kSignBoards), std::end(kSignBoards),
-                                        [&](const SignBoard& b) { return b.tag == sign.tag; });  // ParseLevel checked
+  const SignBoard* known = FindSignBoard(sign.tag);  // never null: ParseLevel refuses unknown tags
   const float side = (sign.leftSide ? -1.0f : 1.0f) * (0.5f * sign.width + kSignSetBack);
   Json post = Node("Post", {side, 0.0f, 0.0f}, Vec3(0.0f), Vec3(kSignScale),
                    Json::array({Renderer(known->plate,

@@ -246,9 +246,7 @@ class LevelReader {
       return Fail(at, "expected {\"tag\": sign, \"at\": [x, z], \"heading\": degrees, \"width\": metres}");
     SignDef sign;
     if (!KnownKeys(j, at, kKeys) || !Text(j, at, "tag", sign.tag, true)) return false;
-    if (std::none_of(std::begin(kSignBoards), std::end(kSignBoards),
-                     [&](const SignBoard& board) { return board.tag == sign.tag; }))
-      return Fail(at + "/tag", "no sign board tagged " + sign.tag);
+    if (!FindSignBoard(sign.tag)) return Fail(at + "/tag", "no sign board tagged " + sign.tag);
     std::string side = "right";
     if (!Point(j, at, "at", sign.at) || !Angle(j, at, sign.heading) ||
         !Number(j, at, "width", sign.width, 3.0f, 40.0f, false) || !Text(j, at, "side", side, false))

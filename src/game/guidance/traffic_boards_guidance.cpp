@@ -44,6 +44,12 @@ const SignBoard kSignBoards[29] = {
     {"stop", &InstructionsHandle::stop, kOctagon},
 };
 
+const SignBoard* FindSignBoard(std::string_view tag) {
+  for (const SignBoard& board : kSignBoards)
+    if (board.tag == tag) return &board;
+  return nullptr;
+}
+
 DS_DEFINE_COMPONENT(TrafficBoardsGuidance)
 void TrafficBoardsGuidance::Describe(ClassBuilder<TrafficBoardsGuidance>&) {}
 

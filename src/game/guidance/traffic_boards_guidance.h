@@ -18,6 +18,8 @@ struct SignBoard {
 
 // The 29 board tags, in the order they are tested.
 extern const SignBoard kSignBoards[29];
+// The row of `tag`, or nullptr for a tag no board carries.
+const SignBoard* FindSignBoard(std::string_view tag);
 
 class TrafficBoardsGuidance : public Component {
   DS_COMPONENT(TrafficBoardsGuidance)
