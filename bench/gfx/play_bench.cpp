@@ -1,0 +1,42 @@
+// The game as a player sees it: 20 seconds of the menu and of the first course of each chapter (the autopilot
+// driving), every frame drawn and shown in a real window (software GL under Xvfb). fps is frames over wall time at
+// a fixed 1/60 s game step; longest_ms the slowest frame; main_share the main thread's CPU time over the wall time
+// (the rest of a frame is the driver's rasterizer threads and the swap); cpu_ms the CPU time of all threads per
+// frame, the work a frame costs whatever else the machine is doing; rss_mb the resident size at the end and
+// peak_mb the most it reached from start-up on. Run one configuration per process for a clean peak
+// (--benchmark_filter), as scripts/measure-play does.
+#include <benchmark/benchmark.h>
+
+#include "play_run.h"
+
+namespace ds {
+namespace {
+
+// Args: chapter (0 the menu), window width (16:9).
+void BM_Play(benchmark::State& state) {
+  const int chapter = static_cast<int>(state.range(0));
+  const int width = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    testing::ResetPeakResident();
+    testing::PlayRun run(width, width * 9 / 16);
+    if (!run.Open(chapter)) {
+      state.SkipWithError(run.error().c_str());
+      return;
+    }
+    const testing::PlayStats stats = run.Play(20.0);
+    state.counters["fps"] = stats.FramesPerSecond();
+    state.counters["longest_ms"] = stats.longestFrameSeconds * 1000.0;
+    state.counters["main_share"] = stats.mainThreadSeconds / stats.wallSeconds;
+    state.counters["cpu_ms"] = stats.processSeconds * 1000.0 / stats.frames;
+    state.counters["rss_mb"] = testing::ResidentMegabytes();
+    state.counters["peak_mb"] = testing::PeakResidentMegabytes();
+  }
+}
+BENCHMARK(BM_Play)
+    ->ArgsProduct({{0, 1, 2, 3}, {1280, 1920}})
+    ->ArgNames({"chapter", "width"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace ds
