@@ -115,6 +115,71 @@ TEST_F(RendererTest, SunSideIsBrighterAndTheBoxShadowsTheGround) {
       << "ground beside the shadow is as bright as ground in front of the box";
 }
 
+TEST_F(RendererTest, QualityTurnsShadowsOffResizesThemAndCutsTheView) {
+  RenderEnvironment environment;
+  environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);
+  MaterialDef concrete;
+  concrete.baseColor = glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
+  const MaterialId grey = renderer_->CreateMaterial(concrete);
+  const MaterialId red = Glowing({1, 0, 0});
+  const RenderCamera above = LookAt({0, 14, 8}, {0, 0, 0});
+  const auto scene = [&] {
+    renderer_->Submit(quad_, {&grey, 1}, Ground(60.0f));
+    renderer_->Submit(box_, {&grey, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)));
+    renderer_->Submit(box_, {&red, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, -10)));  // 22 m away
+  };
+  const glm::ivec2 shaded = ToPixel(above, {-3, 0, 0});
+  const glm::ivec2 lit = ToPixel(above, {3, 0, 0});
+  const glm::ivec2 far = ToPixel(above, {0, 2, -9});
+  const RenderQuality original = renderer_->Quality();
+  struct Case {
+    const char* what;
+    int shadowMapSize;
+    float drawDistance;
+    int shadowed;  // -1: not looked at (a near view fogs the ground)
+    bool farBoxShows;
+  };
+  const Case cases[] = {{"small map", 512, 0.0f, 1, true},
+                        {"no shadows", 0, 0.0f, 0, true},
+                        {"large map", 4096, 0.0f, 1, true},
+                        {"near view", 2048, 18.0f, -1, false}};
+  for (const Case& c : cases) {
+    RenderQuality quality = original;
+    quality.shadowMapSize = c.shadowMapSize;
+    quality.drawDistance = c.drawDistance;
+    renderer_->SetQuality(quality);
+    const Bitmap image = Draw(above, environment, scene);
+    const float ratio = Luminance(PixelAt(image, shaded.x, shaded.y)) / Luminance(PixelAt(image, lit.x, lit.y));
+    if (c.shadowed == 1) {
+      EXPECT_LT(ratio, 0.75f) << c.what;
+    } else if (c.shadowed == 0) {
+      EXPECT_GT(ratio, 0.97f) << c.what;
+    }
+    const Rgb box = PixelAt(image, far.x, far.y);
+    EXPECT_EQ(box.r > box.g + 100, c.farBoxShows) << c.what;
+  }
+  renderer_->SetQuality(original);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererTest, QualityIsBroughtIntoRangeAndToWhatTheDriverDoesWell) {
+  const RenderQuality original = renderer_->Quality();
+  renderer_->SetQuality({.shadowMapSize = 3000, .shadowDistance = NAN, .anisotropy = 64, .drawDistance = -5.0f});
+  const RenderQuality& q = renderer_->Quality();
+  EXPECT_EQ(q.shadowMapSize, 4096) << "a power of two, no larger than 4096";
+  EXPECT_EQ(q.shadowDistance, 60.0f);
+  EXPECT_EQ(q.drawDistance, 0.0f);
+  EXPECT_EQ(q.anisotropy, renderer_->Caps().maxAnisotropy);
+  if (renderer_->Caps().software) {
+    EXPECT_EQ(q.anisotropy, 1) << "software renderers never filter anisotropically";
+  }
+  renderer_->SetQuality({.shadowMapSize = 7, .shadowDistance = -1.0f, .anisotropy = 0});
+  EXPECT_EQ(renderer_->Quality().shadowMapSize, 256);
+  EXPECT_EQ(renderer_->Quality().shadowDistance, 1.0f);
+  EXPECT_EQ(renderer_->Quality().anisotropy, 1);
+  renderer_->SetQuality(original);
+}
+
 TEST_F(RendererTest, FogHidesDistantGroundUnderTheSky) {
   RenderEnvironment environment;
   environment.fogColor = glm::vec3(0.9f, 0.5f, 0.2f);
@@ -358,7 +423,6 @@ TEST_F(RendererTest, BadInputIsRejectedWithoutHarm) {
 
   RenderEnvironment odd;
   odd.sunDirection = glm::vec3(0.0f);
-  odd.shadowDistance = -5.0f;
   odd.fogDensity = -1.0f;
   odd.sunIntensity = NAN;
   const Bitmap image = Draw(camera, odd, [&] { renderer_->Submit(quad_, {}, glm::mat4(1.0f)); });

@@ -15,6 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gfx/frustum.h"
+#include "platform/gfx/gl_info.h"
 #include "platform/gfx/gl_program.h"
 #include "platform/gfx/gl_texture.h"
 #include "platform/gfx/gpu_mesh.h"
@@ -28,7 +29,6 @@
 namespace ds {
 namespace {
 
-constexpr int kShadowMapSize = 2048;
 constexpr float kCasterReach = 80.0f;  // metres towards the sun beyond the view that may still cast into it
 constexpr GLint kTextureUnitSurface = 0;
 constexpr GLint kTextureUnitShadow = 1;
@@ -82,9 +82,9 @@ struct Batch {
 };
 
 struct SurfaceUniforms {
-  GLint viewProjection, uvScale, worldTiling, baseColor, emissive, metallicRoughness, texture;
+  GLint viewProjection, uvScale, worldTiling, baseColor, emissive, metallicRoughness, texture, textured;
   GLint cameraPosition, towardsSun, sunColor, ambientSky, ambientGround, skyZenith, skyHorizon, fogColor, fog;
-  GLint shadowMap, shadowMatrix, shadow;
+  GLint shadowMap, shadowMatrix, shadow, shadows;
 };
 
 struct SkyUniforms {
@@ -102,6 +102,27 @@ InstanceData MakeInstance(const glm::mat4& model) {
   return instance;
 }
 
+RendererCaps ReadRendererCaps() {
+  RendererCaps caps;
+  caps.name = CurrentRendererName();
+  caps.software = IsSoftwareRenderer();
+  // llvmpipe's anisotropic sampler costs several times a trilinear one, and on faces turned edge-on to the view
+  // (a car's flank on the menu's turntable) its footprint degenerates and one rasterizer thread spins for minutes.
+  caps.maxAnisotropy = caps.software ? 1 : MaxDriverAnisotropy();
+  return caps;
+}
+
+RenderQuality Corrected(RenderQuality q, const RendererCaps& caps) {
+  const auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+  q.shadowMapSize = q.shadowMapSize <= 0 ? 0 : std::clamp(static_cast<int>(std::bit_ceil(
+                                                              static_cast<unsigned>(std::min(q.shadowMapSize, 4096)))),
+                                                          256, 4096);
+  q.shadowDistance = std::clamp(finite(q.shadowDistance, 60.0f), 1.0f, 1000.0f);
+  q.anisotropy = std::clamp(q.anisotropy, 1, caps.maxAnisotropy);
+  q.drawDistance = std::clamp(finite(q.drawDistance, 0.0f), 0.0f, 100000.0f);
+  return q;
+}
+
 // Sorts positive floats as their bit patterns; flipped so that larger distances come first.
 uint64_t FarFirst(float distance) {
   return 0xFFFFFFFFu - std::bit_cast<uint32_t>(std::max(distance, 0.0f));
@@ -117,7 +138,9 @@ struct Renderer::State {
   SurfaceUniforms surface{};
   SkyUniforms sky{};
   GLint shadowViewProjection = -1;
-  GlTexture shadowMap;
+  RendererCaps caps;
+  RenderQuality quality;
+  GlTexture shadowMap;       // quality.shadowMapSize a side; 1 texel when there are no shadows, so it stays bindable
   GlFramebuffer shadowFramebuffer;
   GlVertexArray emptyVertexArray;  // the sky's triangle comes from gl_VertexID alone
   GlBuffer instanceBuffer;
@@ -143,11 +166,12 @@ struct Renderer::State {
   RenderStats stats;
 
   bool BuildShaders(std::string& error);
-  bool MakeShadowMap();
+  bool MakeShadowMap(int size);
   uint32_t ResolveTexture(const std::string& name, const std::string& materialLabel);
   GpuMaterial ToGpu(MaterialDef material);
 
-  void CollectItems(const Frustum& view, const Frustum& light, const RenderCamera& camera);
+  // `light` null: no shadow casters are collected.
+  void CollectItems(const Frustum& view, const Frustum* light, const RenderCamera& camera);
   void BuildBatches();
   void UploadInstances();
   void DrawShadowPass(const ShadowFit& fit);
@@ -174,11 +198,11 @@ bool Renderer::State::BuildShaders(std::string& error) {
   const GlProgram& s = surfaceProgram;
   surface = SurfaceUniforms{at(s, "uViewProjection"), at(s, "uUvScale"),        at(s, "uWorldTiling"),
                             at(s, "uBaseColor"),      at(s, "uEmissive"),       at(s, "uMetallicRoughness"),
-                            at(s, "uTexture"),        at(s, "uCameraPosition"), at(s, "uTowardsSun"),
-                            at(s, "uSunColor"),       at(s, "uAmbientSky"),     at(s, "uAmbientGround"),
-                            at(s, "uSkyZenith"),      at(s, "uSkyHorizon"),     at(s, "uFogColor"),
-                            at(s, "uFog"),            at(s, "uShadowMap"),      at(s, "uShadowMatrix"),
-                            at(s, "uShadow")};
+                            at(s, "uTexture"),        at(s, "uTextured"),       at(s, "uCameraPosition"),
+                            at(s, "uTowardsSun"),     at(s, "uSunColor"),       at(s, "uAmbientSky"),
+                            at(s, "uAmbientGround"),  at(s, "uSkyZenith"),      at(s, "uSkyHorizon"),
+                            at(s, "uFogColor"),       at(s, "uFog"),            at(s, "uShadowMap"),
+                            at(s, "uShadowMatrix"),   at(s, "uShadow"),         at(s, "uShadows")};
   sky = SkyUniforms{at(skyProgram, "uClipToDirection"), at(skyProgram, "uSkyZenith"), at(skyProgram, "uSkyHorizon"),
                     at(skyProgram, "uFogColor"),        at(skyProgram, "uTowardsSun"), at(skyProgram, "uSunColor")};
   shadowViewProjection = at(shadowProgram, "uViewProjection");
@@ -189,11 +213,12 @@ bool Renderer::State::BuildShaders(std::string& error) {
   return true;
 }
 
-bool Renderer::State::MakeShadowMap() {
+bool Renderer::State::MakeShadowMap(int size) {
+  shadowFramebuffer = GlFramebuffer();
+  shadowMap = GlTexture();  // the old map goes before the new one is made, so the two never take memory together
   shadowMap = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -207,19 +232,23 @@ bool Renderer::State::MakeShadowMap() {
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glClear(GL_DEPTH_BUFFER_BIT);  // far everywhere: what a map that is never drawn must say
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return complete;
 }
 
-std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentDir, std::string& error) {
+std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentDir, std::string& error,
+                                           const RenderQuality& quality) {
   auto state = std::make_unique<State>();
   state->contentDir = contentDir;
   state->dialect = CurrentGlslDialect();
+  state->caps = ReadRendererCaps();
   if (!state->BuildShaders(error)) {
     LogError(error);
     return nullptr;
   }
-  if (!state->MakeShadowMap()) {
+  state->quality = Corrected(quality, state->caps);
+  if (!state->MakeShadowMap(std::max(state->quality.shadowMapSize, 1))) {
     error = "renderer: this driver cannot render to a 24-bit depth texture, which the sun's shadows need";
     LogError(error);
     return nullptr;
@@ -228,10 +257,7 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentD
   state->instanceBuffer = GlBuffer::Create();
   state->meshes.resize(1);
 
-  Bitmap white;
-  white.width = white.height = 1;
-  white.rgba = {255, 255, 255, 255};
-  state->textures.push_back(CreateSurfaceTexture(white));
+  state->textures.push_back(CreatePlainWhiteTexture());
   state->materials.push_back(state->ToGpu(MaterialDef{}));
   glBindVertexArray(0);
   return std::unique_ptr<Renderer>(new Renderer(std::move(state)));
@@ -278,7 +304,7 @@ bool Renderer::AddTexture(std::string_view name, const Bitmap& image) {
     LogError("renderer: texture \"" + std::string(name) + "\" has no name or no pixels");
     return false;
   }
-  GlTexture texture = CreateSurfaceTexture(image);
+  GlTexture texture = CreateSurfaceTexture(image, s.quality.anisotropy);
   const auto entry = s.texturesByName.try_emplace(std::string(name), 0u).first;
   if (entry->second == 0) {
     entry->second = static_cast<uint32_t>(s.textures.size());
@@ -307,7 +333,7 @@ uint32_t Renderer::State::ResolveTexture(const std::string& name, const std::str
     LogError(materialLabel + ": " + error + "; drawn without texture");
   } else {
     slot = static_cast<uint32_t>(textures.size());
-    textures.push_back(CreateSurfaceTexture(image));
+    textures.push_back(CreateSurfaceTexture(image, quality.anisotropy));
   }
   texturesByName.emplace(name, slot);
   return slot;
@@ -345,6 +371,21 @@ void Renderer::SetMaterial(MaterialId id, const MaterialDef& material) {
   s.materials[index] = s.ToGpu(material);
 }
 
+void Renderer::SetQuality(const RenderQuality& quality) {
+  State& s = *state_;
+  const RenderQuality next = Corrected(quality, s.caps);
+  if (next.shadowMapSize != s.quality.shadowMapSize && !s.MakeShadowMap(std::max(next.shadowMapSize, 1))) {
+    LogError("renderer: cannot make a " + std::to_string(next.shadowMapSize) + " texel shadow map");
+  }
+  if (next.anisotropy != s.quality.anisotropy) {
+    for (size_t i = 1; i < s.textures.size(); ++i) SetSurfaceAnisotropy(s.textures[i], next.anisotropy);
+  }
+  s.quality = next;
+}
+
+const RenderQuality& Renderer::Quality() const { return state_->quality; }
+const RendererCaps& Renderer::Caps() const { return state_->caps; }
+
 // ---- [Frame] -----------------------------------------------------------------------------------------------------
 
 void Renderer::BeginFrame(int width, int height) {
@@ -369,7 +410,7 @@ void Renderer::Submit(MeshId mesh, std::span<const MaterialId> materials, const 
       Submission{model, mesh, first, static_cast<uint32_t>(materials.size()), castsShadow});
 }
 
-void Renderer::State::CollectItems(const Frustum& view, const Frustum& light, const RenderCamera& camera) {
+void Renderer::State::CollectItems(const Frustum& view, const Frustum* light, const RenderCamera& camera) {
   items.clear();
   shadowItems.clear();
   const glm::vec3 forward = -glm::vec3(glm::inverse(camera.view)[2]);
@@ -378,7 +419,7 @@ void Renderer::State::CollectItems(const Frustum& view, const Frustum& light, co
     const auto meshIndex = static_cast<uint32_t>(submission.mesh);
     const GpuMesh& mesh = meshes[meshIndex];
     const BoundingBox box = TransformBox(mesh.bounds, submission.model);
-    if (submission.castsShadow && Intersects(light, box)) shadowItems.push_back(ShadowItem{meshIndex, i});
+    if (light && submission.castsShadow && Intersects(*light, box)) shadowItems.push_back(ShadowItem{meshIndex, i});
     if (!Intersects(view, box)) {
       ++stats.culled;
       continue;
@@ -445,7 +486,7 @@ void Renderer::State::UploadInstances() {
 
 void Renderer::State::DrawShadowPass(const ShadowFit& fit) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.Id());
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, quality.shadowMapSize, quality.shadowMapSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);  // thin and open meshes must cast too
@@ -484,8 +525,11 @@ void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const Re
   glUniform3fv(surface.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
   glUniform3f(surface.fog, env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f));
   glUniformMatrix4fv(surface.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-  const float distance = std::max(env.shadowDistance, 1.0f);
-  glUniform4f(surface.shadow, fit.texelSize, 1.0f / kShadowMapSize, distance * 0.8f, distance);
+  const float distance = quality.shadowDistance;
+  const bool shadows = quality.shadowMapSize > 0;
+  glUniform4f(surface.shadow, fit.texelSize, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f,
+              distance * 0.8f, distance);
+  glUniform1i(surface.shadows, shadows ? 1 : 0);
   glActiveTexture(GL_TEXTURE0 + kTextureUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
 }
@@ -502,6 +546,7 @@ void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
       glUniform2fv(surface.metallicRoughness, 1, glm::value_ptr(material.metallicRoughness));
       glUniform2fv(surface.uvScale, 1, glm::value_ptr(material.uvScale));
       glUniform1i(surface.worldTiling, material.worldTiling ? 1 : 0);
+      glUniform1i(surface.textured, material.textureSlot != 0 ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, textures[material.textureSlot].Id());
       boundMaterial = batch.material;
     }
@@ -547,17 +592,28 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
   const float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
-  const glm::mat4 projection =
-      camera.useProjection ? camera.projection
-                           : glm::perspective(camera.fovY, aspect, camera.nearPlane, camera.farPlane);
+  const float drawDistance = s.quality.drawDistance;
+  const float farPlane = drawDistance > camera.nearPlane ? std::min(camera.farPlane, drawDistance) : camera.farPlane;
+  const glm::mat4 projection = camera.useProjection
+                                   ? camera.projection
+                                   : glm::perspective(camera.fovY, aspect, camera.nearPlane, farPlane);
   const glm::mat4 viewProjection = projection * camera.view;
   glm::vec3 sunDirection = environment.sunDirection;
   if (!(glm::length(sunDirection) > 1e-6f)) sunDirection = RenderEnvironment{}.sunDirection;  // also catches NaN
   const glm::vec3 towardsSun = -glm::normalize(sunDirection);
-  const ShadowFit fit = FitShadowToCamera(camera.view, projection, sunDirection,
-                                          std::max(environment.shadowDistance, 1.0f), kShadowMapSize, kCasterReach);
+  const int shadowSize = std::max(s.quality.shadowMapSize, 1);
+  const ShadowFit fit =
+      FitShadowToCamera(camera.view, projection, sunDirection, s.quality.shadowDistance, shadowSize, kCasterReach);
+  // A nearer draw distance pulls the fog in with it, so what is cut off has already faded into the haze.
+  RenderEnvironment env = environment;
+  if (drawDistance > 0.0f && env.fogDensity <= 0.0f && env.fogEnd > drawDistance * 0.95f) {
+    const float squeeze = drawDistance * 0.95f / env.fogEnd;
+    env.fogStart *= squeeze;
+    env.fogEnd *= squeeze;
+  }
 
-  s.CollectItems(FrustumFromMatrix(viewProjection), FrustumFromMatrix(fit.viewProjection), camera);
+  const Frustum light = FrustumFromMatrix(fit.viewProjection);
+  s.CollectItems(FrustumFromMatrix(viewProjection), s.quality.shadowMapSize > 0 ? &light : nullptr, camera);
   s.BuildBatches();
   s.UploadInstances();
 
@@ -566,12 +622,12 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  s.DrawShadowPass(fit);
+  if (s.quality.shadowMapSize > 0) s.DrawShadowPass(fit);
 
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, s.width, s.height);
   glDepthMask(GL_TRUE);
-  glClearColor(environment.fogColor.r, environment.fogColor.g, environment.fogColor.b, 1.0f);
+  glClearColor(env.fogColor.r, env.fogColor.g, env.fogColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
@@ -580,9 +636,9 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
       std::find_if(s.batches.begin(), s.batches.end(),
                    [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
       s.batches.begin());
-  s.SetFrameUniforms(viewProjection, camera, environment, towardsSun, fit);
+  s.SetFrameUniforms(viewProjection, camera, env, towardsSun, fit);
   s.DrawSurfaceBatches(0, firstTransparent);
-  s.DrawSky(camera.view, projection, environment, towardsSun);
+  s.DrawSky(camera.view, projection, env, towardsSun);
 
   if (firstTransparent < s.batches.size()) {
     // Glass and the like: seen from both sides, blended over what is behind, not hiding what comes after.

@@ -46,7 +46,22 @@ struct RenderEnvironment {
   float fogDensity = 0.0f;                       // > 0: exponential-squared fog of this density per metre instead
   glm::vec3 skyZenith{0.32f, 0.52f, 0.85f};
   glm::vec3 skyHorizon{0.74f, 0.83f, 0.92f};
-  float shadowDistance = 60.0f;                  // metres of view covered by the shadow map
+};
+
+// What the renderer spends on a frame; the player's graphics settings choose it. Out-of-range values are brought
+// into range, and what the driver does badly is left out (see RendererCaps).
+struct RenderQuality {
+  int shadowMapSize = 2048;      // texels a side of the sun's shadow map, 256 to 4096; 0: no sun shadows
+  float shadowDistance = 60.0f;  // metres of view the shadows cover, fading out towards the end
+  int anisotropy = 8;            // most texture taps along a surface seen at a grazing angle; 1: plain trilinear
+  float drawDistance = 0.0f;     // metres: nothing further is drawn and the fog closes in before it; 0: the camera's
+};
+
+// What the driver of the current context does well.
+struct RendererCaps {
+  std::string name;        // GL_RENDERER
+  bool software = false;   // drawn on the CPU (Mesa's llvmpipe, softpipe, swrast: virtual machines, remote desktops)
+  int maxAnisotropy = 1;   // 1 on software renderers, whose anisotropic sampling is slow and can spin for minutes
 };
 
 // What the last Render did (for tests, benchmarks and an on-screen counter).
@@ -61,9 +76,10 @@ struct RenderStats {
 
 class Renderer {
  public:
-  // Compiles the shaders and makes the shadow map. Sprite-named textures come from `contentDir`/sprites.
-  // Returns null with `error` set (including any shader log) when that fails.
-  static std::unique_ptr<Renderer> Create(const std::filesystem::path& contentDir, std::string& error);
+  // Compiles the shaders and makes the shadow map for `quality`. Sprite-named textures come from
+  // `contentDir`/sprites. Returns null with `error` set (including any shader log) when that fails.
+  static std::unique_ptr<Renderer> Create(const std::filesystem::path& contentDir, std::string& error,
+                                          const RenderQuality& quality = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -81,6 +97,11 @@ class Renderer {
   MaterialId CreateMaterial(const MaterialDef& material);
   // Changes a material in place; every renderer using it changes with it. Unknown ids are ignored.
   void SetMaterial(MaterialId id, const MaterialDef& material);
+  // Changes what frames spend (may reallocate the shadow map; call outside the steady frame).
+  void SetQuality(const RenderQuality& quality);
+  // The quality in use: the last SetQuality's, corrected to range and to the driver.
+  const RenderQuality& Quality() const;
+  const RendererCaps& Caps() const;
 
   // ---- Frame ----
 

@@ -66,6 +66,7 @@ uniform vec4 uBaseColor;
 uniform vec3 uEmissive;
 uniform vec2 uMetallicRoughness;
 uniform sampler2D uTexture;
+uniform bool uTextured;  // false: plain colour, and no texture sampled at all
 
 // Frame.
 uniform vec3 uCameraPosition;
@@ -80,6 +81,7 @@ uniform vec3 uFog;  // start, end, density; density > 0 selects exponential-squa
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;  // world to shadow-map texture space (0..1)
 uniform vec4 uShadow;        // texel world size, 1 / map size, fade start, fade end
+uniform bool uShadows;       // false: no shadow map, everything facing the sun is lit
 
 const float kPi = 3.14159265;
 
@@ -107,7 +109,7 @@ float FogAmount(float distanceToCamera) {
 }
 
 void main() {
-  vec4 base = uBaseColor * texture(uTexture, vUv);
+  vec4 base = uTextured ? uBaseColor * texture(uTexture, vUv) : uBaseColor;
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
   vec3 toCamera = uCameraPosition - vWorldPosition;
   float distanceToCamera = length(toCamera);
@@ -132,7 +134,7 @@ void main() {
   vec3 fresnel = f0 + (vec3(1.0) - f0) * pow(1.0 - vDotH, 5.0);
   vec3 specular = distribution * geometry * fresnel / max(4.0 * nDotL * nDotV, 0.0001);
   vec3 diffuse = (vec3(1.0) - fresnel) * (1.0 - metallic) * base.rgb / kPi;
-  float sun = nDotL > 0.0 ? SunVisibility(vWorldPosition, n, distanceToCamera) : 0.0;
+  float sun = nDotL > 0.0 ? (uShadows ? SunVisibility(vWorldPosition, n, distanceToCamera) : 1.0) : 0.0;
   // The sun colour is the light on a surface facing it, so a white wall in full sun shows the sun colour.
   vec3 colour = (diffuse + specular) * uSunColor * (kPi * nDotL * sun);
 

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 #include <vector>
+
+#include "platform/gfx/gl_info.h"
 
 namespace ds {
 namespace {
@@ -114,15 +115,7 @@ bool Window::PollEvent(SDL_Event& event) {
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 
-bool Window::IsSoftwareRendered() const {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (name == nullptr) return false;
-  const std::string_view renderer(name);
-  for (std::string_view software : {"llvmpipe", "softpipe", "swrast"}) {
-    if (renderer.find(software) != std::string_view::npos) return true;
-  }
-  return false;
-}
+bool Window::IsSoftwareRendered() const { return IsSoftwareRenderer(); }
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
