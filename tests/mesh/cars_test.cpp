@@ -39,23 +39,46 @@ TEST(Cars, BodiesHaveTheFiveSlotsInOrderWithinBudget) {
   }
 }
 
-TEST(Cars, HeadAndTailLampsAreTellApartByUv) {
+// White (uv 0.25) at the front for the head lamps and at the back for the reversing lenses; red (uv 0.75) only at
+// the back for the tail lamps.
+TEST(Cars, HeadTailAndReversingLampsAreTellApartByUv) {
   for (const std::string& car : CarModelNames()) {
     const MeshData& body = Body(car);
-    int head = 0, tail = 0;
+    int head = 0, tail = 0, reversing = 0;
     for (const MeshVertex& v : test::SubmeshVertices(body, 3)) {
-      const bool isHead = v.uv == glm::vec2(0.25f, 0.5f), isTail = v.uv == glm::vec2(0.75f, 0.5f);
-      ASSERT_TRUE(isHead || isTail) << car << " lamp uv " << v.uv.x << "," << v.uv.y;
-      if (isHead) {
-        ++head;
-        EXPECT_LT(v.position.z, body.boundsMin.z + 0.1f) << car << ": head lamp away from the front";
-      } else {
+      const bool isWhite = v.uv == glm::vec2(0.25f, 0.5f), isRed = v.uv == glm::vec2(0.75f, 0.5f);
+      ASSERT_TRUE(isWhite || isRed) << car << " lamp uv " << v.uv.x << "," << v.uv.y;
+      const bool atFront = v.position.z < body.boundsMin.z + 0.1f, atRear = v.position.z > body.boundsMax.z - 0.1f;
+      ASSERT_TRUE(atFront || atRear) << car << ": a lamp away from both ends";
+      if (isRed) {
         ++tail;
-        EXPECT_GT(v.position.z, body.boundsMax.z - 0.1f) << car << ": tail lamp away from the rear";
+        EXPECT_TRUE(atRear) << car << ": a red lamp at the front";
+      } else {
+        ++(atFront ? head : reversing);
       }
     }
     EXPECT_GT(head, 0) << car;
     EXPECT_GT(tail, 0) << car;
+    EXPECT_GT(reversing, 0) << car;
+  }
+}
+
+// The brake lamps cover the red tail lamps, the reversing lamps the white lenses beside them: both at the rear,
+// on each side.
+TEST(Cars, BrakeAndReversingLampsCoverTheirLensesAtTheRear) {
+  for (const std::string& car : CarModelNames()) {
+    const MeshData& body = Body(car);
+    for (const char* part : {"/brake_lights", "/reverse_lights"}) {
+      SCOPED_TRACE(car + part);
+      const MeshData& lamp = GetMesh("car/" + car + part);
+      ASSERT_EQ(test::SubmeshNames(lamp), std::vector<std::string>{"lamp"});
+      bool left = false, right = false;
+      for (const MeshVertex& v : lamp.vertices) {
+        EXPECT_GT(v.position.z, body.boundsMax.z - 0.1f);
+        (v.position.x < 0.0f ? left : right) = true;
+      }
+      EXPECT_TRUE(left && right);
+    }
   }
 }
 
