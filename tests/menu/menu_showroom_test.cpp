@@ -69,9 +69,15 @@ TEST_F(ShowroomTest, BuyingNeedsTheFullPriceAndChargesItOnce) {
     Frames(1);
     EXPECT_EQ(TextOf("/Canvas/GaragePanel/Price/Amount"), std::to_string(kPrices[c.car]));
     const nlohmann::json before = Ok("pref dump")["prefs"];
+    EXPECT_FALSE(Shown("/Canvas/GaragePanel/Price/NotEnough"));
     Press("/Canvas/GaragePanel/Buy");
     if (!c.bought) {
       EXPECT_EQ(Ok("pref dump")["prefs"], before) << "a refused purchase stores nothing";
+      EXPECT_TRUE(Shown("/Canvas/GaragePanel/Price/NotEnough")) << "the player is told why";
+      EXPECT_EQ(TextOf("/Canvas/GaragePanel/Price/NotEnough/Text"), "Not enough coins");
+      Ok("wait 2.5");
+      EXPECT_FALSE(Shown("/Canvas/GaragePanel/Price/NotEnough")) << "the hint goes after a moment";
+      EXPECT_EQ(Ok("pref dump")["prefs"], before);
       ExpectMarks(c.car, false, true);
       ExpectMarks(0, true, false);
       ExpectControls(false);

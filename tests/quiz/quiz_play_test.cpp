@@ -289,3 +289,38 @@ TEST(QuizPlay, HomeShowsTheCoverAndLoadsTheMenuInTheBackground) {
 
 }  // namespace
 }  // namespace ds::test
+
+namespace ds::test {
+namespace {
+
+// After each answer the player sees whether it was right, and the right answer; the result panel then lists
+// exactly the questions missed, in the order they were asked, each with its right answer.
+TEST(QuizPlay, EachAnswerIsToldAndTheResultReviewsExactlyTheQuestionsMissed) {
+  QuizSession q;
+  q.StartQuiz(9);
+  q.Ok("press " + std::string(kStartButton));
+  std::vector<std::string> missed;
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE("question " + std::to_string(i + 1));
+    const bool right = i % 3 == 0;
+    const int correct = q.CorrectOption();
+    const std::string answer = q.TextAt(OptionPath(correct) + "/Label");
+    if (!right) missed.push_back(answer);
+    q.Answer(right);
+    if (i == 9) break;  // the last answer goes straight to the result
+    EXPECT_TRUE(q.Visible("/Canvas/QuizPanel/Feedback"));
+    const std::string told = q.TextAt("/Canvas/QuizPanel/Feedback/Text");
+    if (right) EXPECT_NE(told.find("Correct"), std::string::npos) << told;
+    else EXPECT_NE(told.find(answer), std::string::npos) << "the right answer is shown: " << told;
+  }
+  ASSERT_TRUE(q.Visible("/Canvas/GameOverPanel"));
+  EXPECT_EQ(q.TextAt("/Canvas/GameOverPanel/Review/Title"), "Questions missed: " + std::to_string(missed.size()));
+  for (size_t row = 0; row < 10; ++row) {
+    const std::string path = "/Canvas/GameOverPanel/Review/Row" + std::to_string(row);
+    ASSERT_EQ(q.Visible(path), row < missed.size()) << path;
+    if (row < missed.size()) EXPECT_EQ(q.TextAt(path + "/Answer"), missed[row]) << path;
+  }
+}
+
+}  // namespace
+}  // namespace ds::test
