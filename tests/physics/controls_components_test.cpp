@@ -212,7 +212,7 @@ TEST(DrivingCameraTest, ChangeViewCyclesAndTheHookReturnsToTheChaseView) {
     bool (*where)(Vec3 eye, Vec3 car);
   };
   const View views[] = {
-      {1, [](Vec3 e, Vec3 c) { return glm::length(e - c) < 2.5f; }},       // in the driver's seat
+      {1, [](Vec3 e, Vec3 c) { return glm::length(e - c) < 2.5f; }},       // on the bonnet
       {2, [](Vec3 e, Vec3 c) { return e.y - c.y > 10.0f; }},               // high above
       {0, [](Vec3 e, Vec3 c) { return e.z - c.z > 4.0f && e.y > 1.5f; }},  // behind and above
   };

@@ -29,6 +29,8 @@ constexpr float kWindowFrame = 0.055f;   // painted frame around each window; tw
 constexpr int kArchSteps = 10;
 constexpr float kIndicatorGrow = 0.003f; // lit indicator over its lens, enough to win the depth test
 constexpr float kReversingShare = 0.35f; // the inboard part of each tail lamp is the white reversing lens
+constexpr float kBonnetEyeAhead = 0.12f;  // the bonnet camera stands this far ahead of the windscreen ...
+constexpr float kBonnetEyeHeight = 0.3f;  // ... and this far above the bonnet
 const glm::vec2 kHeadLampUv(0.25f, 0.5f);
 const glm::vec2 kTailLampUv(0.75f, 0.5f);
 
@@ -514,8 +516,10 @@ CarModelInfo BuildCarModelInfo(const CarShape& shape) {
   carInfo.wheelPositions[kWheelFrontRight] = {x, y, -z};
   carInfo.wheelPositions[kWheelRearLeft] = {-x, y, z};
   carInfo.wheelPositions[kWheelRearRight] = {x, y, z};
-  const float eyeZ = shape.cabin[1].z + 0.30f;
-  carInfo.driverEye = {-0.42f * halfWidth, RoofY(shape, profile, eyeZ) - 0.22f, eyeZ};
+  // On the bonnet's centre line just ahead of the windscreen: the door mirrors stand behind it, out of view, and
+  // only the bonnet's last stretch shows at the foot of the picture.
+  const float eyeZ = shape.cabin[0].z - kBonnetEyeAhead;
+  carInfo.bonnetEye = {0.0f, profile.At(eyeZ).yTop + kBonnetEyeHeight, eyeZ};
   carInfo.mass = shape.mass;
   carInfo.topSpeedKmh = shape.topSpeedKmh;
   carInfo.powerKw = shape.powerKw;

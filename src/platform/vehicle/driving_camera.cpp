@@ -14,7 +14,7 @@ constexpr float kLookAhead = 2.5f;       // metres ahead of the car the chase vi
 constexpr float kLookHeight = 1.0f;      // ... and above its origin
 constexpr float kCameraRadius = 0.3f;    // the sphere cast that keeps the chase camera out of walls
 constexpr float kWallGap = 0.05f;        // metres kept from what the cast hit
-constexpr float kBonnetPitch = -4.0f;    // degrees: the driver looks slightly down the road
+constexpr float kBonnetPitch = -2.0f;    // degrees: the bonnet view looks slightly down the road
 constexpr float kParkingBack = 0.35f;    // of the height, the parking view sits behind the car to see its nose
 constexpr float kShakeSeconds = 0.35f;
 constexpr float kShakeMetres = 0.12f;    // the largest sideways jolt of a shake of strength 1
@@ -96,7 +96,7 @@ void DrivingCamera::Follow(const VehicleController& car, float dt) {
   const Vec3 up(0, 1, 0);
 
   if (viewCounter == 1) {
-    const Vec3 eye = HasCarModel(car.model) ? GetCarModelInfo(car.model).driverEye : Vec3(-0.37f, 1.25f, 0.25f);
+    const Vec3 eye = HasCarModel(car.model) ? GetCarModelInfo(car.model).bonnetEye : Vec3(0.0f, 1.1f, -0.6f);
     transform().SetPositionAndRotation(carPosition + carRotation * eye,
                                        carRotation * glm::angleAxis(glm::radians(kBonnetPitch), Vec3(1, 0, 0)));
     snap_ = true;  // coming back to the chase view starts from behind the car, not from inside it
