@@ -1,4 +1,5 @@
 #include "game/game_classes.h"
+#include "game/menu/car_tile_marks.h"
 #include "game/menu/level_progress.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/quiz_menu.h"
@@ -10,7 +11,8 @@ namespace ds {
 
 void RegisterMenuClasses() {
   for (const ClassInfo* c : {&MenuManager::StaticClass(), &QuizMenu::StaticClass(), &Rotator::StaticClass(),
-                              &LevelProgress::StaticClass(), &RefusalHint::StaticClass()})
+                              &LevelProgress::StaticClass(), &RefusalHint::StaticClass(),
+                              &CarTileMarks::StaticClass()})
     RegisterClass(*c);
 }
 
