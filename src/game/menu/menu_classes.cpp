@@ -4,6 +4,7 @@
 #include "game/menu/menu_manager.h"
 #include "game/menu/quiz_menu.h"
 #include "game/menu/refusal_hint.h"
+#include "game/menu/shop_item_looks.h"
 #include "game/menu/rotator.h"
 #include "platform/core/reflection.h"
 
@@ -12,7 +13,7 @@ namespace ds {
 void RegisterMenuClasses() {
   for (const ClassInfo* c : {&MenuManager::StaticClass(), &QuizMenu::StaticClass(), &Rotator::StaticClass(),
                               &LevelProgress::StaticClass(), &RefusalHint::StaticClass(),
-                              &CarTileMarks::StaticClass()})
+                              &CarTileMarks::StaticClass(), &ShopItemLooks::StaticClass()})
     RegisterClass(*c);
 }
 

@@ -176,7 +176,7 @@ void QuizManager::ShowFeedback(const QuestionAnswer& question, bool right) {
   else SetText(answerFeedbackText, known ? "\u2717 Wrong. The right answer: " + question.Answers[correct] : "\u2717 Wrong");
   if (GameObject* banner = answerFeedback.get()) {
     if (Image* plate = banner->GetComponent<Image>())
-      plate->color = right ? Color(0.16f, 0.62f, 0.32f, 1.0f) : Color(0.78f, 0.2f, 0.2f, 1.0f);
+      plate->color = right ? Color{0.16f, 0.62f, 0.32f, 1.0f} : Color{0.78f, 0.2f, 0.2f, 1.0f};
     // Shown again from the start, so its timeout counts from this answer.
     banner->SetActive(false);
     banner->SetActive(true);

@@ -125,7 +125,7 @@ bool AdOverlay::Present(ads::AdCard card) {
   SetText(title_, ad.title);
   SetText(tagline_, ad.tagline);
   if (Image* i = icon_.get()) i->sprite = SpriteRef{Name(ad.sprite)};
-  if (Image* i = art_.get()) i->color = Color(ad.color.r, ad.color.g, ad.color.b, 1.0f);
+  if (Image* i = art_.get()) i->color = Color{ad.color.r, ad.color.g, ad.color.b, 1.0f};
   SetText(label_, (card.testAd ? "Test " : "") + card.network);
   const bool video = card.kind != ads::CardKind::Interstitial;
   showing = card.kind == ads::CardKind::Interstitial ? "interstitial"
