@@ -1,6 +1,7 @@
 // The quiz scene played through the console: question order, answer checking, results, unlocking and the way out.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <vector>
@@ -287,28 +288,26 @@ TEST(QuizPlay, HomeShowsTheCoverAndLoadsTheMenuInTheBackground) {
   }
 }
 
-}  // namespace
-}  // namespace ds::test
-
-namespace ds::test {
-namespace {
-
-// After each answer the player sees whether it was right, and the right answer; the result panel then lists
-// exactly the questions missed, in the order they were asked, each with its right answer.
+// After each answer the player sees whether it was right, and the right answer beside the answered question's
+// picture; the result panel then lists exactly the questions missed, in the order they were asked, each with its
+// right answer (as a line of its own: with a capital).
 TEST(QuizPlay, EachAnswerIsToldAndTheResultReviewsExactlyTheQuestionsMissed) {
   QuizSession q;
   q.StartQuiz(9);
   q.Ok("press " + std::string(kStartButton));
+  auto sprite = [&](const std::string& path) { return q.Ok("obj " + path)["value"]["sprite"]; };
   std::vector<std::string> missed;
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE("question " + std::to_string(i + 1));
     const bool right = i % 3 == 0;
-    const int correct = q.CorrectOption();
-    const std::string answer = q.TextAt(OptionPath(correct) + "/Label");
+    std::string answer = q.TextAt(OptionPath(q.CorrectOption()) + "/Label");
+    answer[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    const nlohmann::json picture = sprite("/Canvas/QuizPanel/Picture/QuestionImage");
     if (!right) missed.push_back(answer);
     q.Answer(right);
     if (i == 9) break;  // the last answer goes straight to the result
     EXPECT_TRUE(q.Visible("/Canvas/QuizPanel/Feedback"));
+    EXPECT_EQ(sprite("/Canvas/QuizPanel/Feedback/Picture"), picture) << "the feedback shows the answered question";
     const std::string told = q.TextAt("/Canvas/QuizPanel/Feedback/Text");
     if (right) EXPECT_NE(told.find("Correct"), std::string::npos) << told;
     else EXPECT_NE(told.find(answer), std::string::npos) << "the right answer is shown: " << told;

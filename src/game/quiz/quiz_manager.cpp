@@ -44,6 +44,16 @@ void SetText(const Ref<Text>& label, std::string text) {
   if (Text* t = label.get()) t->text = std::move(text);
 }
 
+// The question's right answer as a line of its own (some answers finish the question's sentence, so they start in
+// lower case); empty when the question names no answer it has.
+std::string RightAnswer(const QuestionAnswer& q) {
+  const int correct = q.CorrectAnswers - 1;
+  if (correct < 0 || correct >= static_cast<int>(q.Answers.size())) return {};
+  std::string answer = q.Answers[correct];
+  if (!answer.empty() && answer[0] >= 'a' && answer[0] <= 'z') answer[0] = static_cast<char>(answer[0] - 'a' + 'A');
+  return answer;
+}
+
 }  // namespace
 
 DS_DEFINE_COMPONENT(QuizManager)
@@ -72,6 +82,7 @@ void QuizManager::Describe(ClassBuilder<QuizManager>& c) {
       .Field("failedHeadline", &QuizManager::failedHeadline)
       .Field("answerFeedback", &QuizManager::answerFeedback)
       .Field("answerFeedbackText", &QuizManager::answerFeedbackText)
+      .Field("answerFeedbackPicture", &QuizManager::answerFeedbackPicture)
       .Field("reviewTitle", &QuizManager::reviewTitle)
       .Field("reviewRows", &QuizManager::reviewRows)
       .Method("TapToStartQuiz", &QuizManager::TapToStartQuiz)
@@ -170,10 +181,10 @@ void QuizManager::AnswerOption(int option) {
 }
 
 void QuizManager::ShowFeedback(const QuestionAnswer& question, bool right) {
-  const int correct = question.CorrectAnswers - 1;
-  const bool known = correct >= 0 && correct < static_cast<int>(question.Answers.size());
+  const std::string answer = RightAnswer(question);
   if (right) SetText(answerFeedbackText, "\u2713 Correct!");
-  else SetText(answerFeedbackText, known ? "\u2717 Wrong. The right answer: " + question.Answers[correct] : "\u2717 Wrong");
+  else SetText(answerFeedbackText, answer.empty() ? "\u2717 Wrong" : "\u2717 Wrong. The right answer was:\n" + answer);
+  if (Image* picture = answerFeedbackPicture.get()) picture->sprite = question.QuestionImg;
   if (GameObject* banner = answerFeedback.get()) {
     if (Image* plate = banner->GetComponent<Image>())
       plate->color = right ? Color{0.16f, 0.62f, 0.32f, 1.0f} : Color{0.78f, 0.2f, 0.2f, 1.0f};
@@ -192,12 +203,11 @@ void QuizManager::ShowReview() {
     row->SetActive(i < missed_.size());
     if (i >= missed_.size()) continue;
     const QuestionAnswer& q = missed_[i];
-    const int correct = q.CorrectAnswers - 1;
+    const std::string answer = RightAnswer(q);
     if (GameObject* picture = row->GetChild(0))
       if (Image* image = picture->GetComponent<Image>()) image->sprite = q.QuestionImg;
     if (GameObject* line = row->GetChild(1))
-      if (Text* text = line->GetComponent<Text>())
-        text->text = correct >= 0 && correct < static_cast<int>(q.Answers.size()) ? q.Answers[correct] : q.QuestionStr;
+      if (Text* text = line->GetComponent<Text>()) text->text = answer.empty() ? q.QuestionStr : answer;
   }
 }
 

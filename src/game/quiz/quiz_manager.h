@@ -29,10 +29,12 @@ class QuizManager : public Component {
   // Screen extras: "Question 3 of 10", and the result panel's headline for a passed or a failed quiz.
   Ref<Text> questionNumberText;
   ObjectRef passedHeadline, failedHeadline;
-  // Teaching: a short-lived line after each answer ("Correct!" or the right answer), and on the result panel one
-  // row per question missed (child 0 the question's picture, child 1 its right answer), in the order asked.
+  // Teaching: a short-lived line after each answer ("Correct!" or the right answer) beside the answered question's
+  // picture, and on the result panel one row per question missed (child 0 the question's picture, child 1 its right
+  // answer), in the order asked.
   ObjectRef answerFeedback;
   Ref<Text> answerFeedbackText;
+  Ref<Image> answerFeedbackPicture;
   Ref<Text> reviewTitle;
   std::vector<ObjectRef> reviewRows;
 
