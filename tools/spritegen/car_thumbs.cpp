@@ -195,8 +195,8 @@ void DrawCar(Canvas& canvas, const CarPicture& picture, float scale) {
 
 nlohmann::json ReadJson(const std::filesystem::path& path, std::string& error) {
   std::ifstream in(path);
-  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-  if (!in || json.is_discarded()) error = "cannot read " + path.string();
+  nlohmann::json json = in.is_open() ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  if (!in.is_open() || json.is_discarded()) error = "cannot read " + path.string() + " as JSON";
   return json;
 }
 
