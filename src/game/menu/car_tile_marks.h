@@ -10,8 +10,6 @@
 
 namespace ds {
 
-class Text;
-
 class CarTileMarks : public Component {
   DS_COMPONENT(CarTileMarks)
  public:

@@ -4,8 +4,8 @@
 #include "game/menu/menu_manager.h"
 #include "game/menu/quiz_menu.h"
 #include "game/menu/refusal_hint.h"
-#include "game/menu/shop_item_looks.h"
 #include "game/menu/rotator.h"
+#include "game/menu/shop_item_looks.h"
 #include "platform/core/reflection.h"
 
 namespace ds {
