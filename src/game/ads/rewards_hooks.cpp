@@ -10,6 +10,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/rewards/daily_rewards.h"
 #include "platform/rewards/timed_rewards.h"
+#include "platform/ui/widgets.h"
 
 namespace ds {
 namespace {
@@ -46,7 +47,25 @@ void IntegrationTimedRewards::OnDisable() {
 }
 
 void IntegrationTimedRewards::OnClaimPrizeTimedRewards(int index) {
-  if (const TimedRewards* timed = TimedRewards::instance.get()) AddToTotal(*this, timed->GetReward(index));
+  const TimedRewards* timed = TimedRewards::instance.get();
+  if (!timed) return;
+  const RewardPrize* prize = timed->GetReward(index);
+  AddToTotal(*this, prize);
+  if (prize && prize->unit == "stars" && prize->amount > 0) {
+    PrefsStore& prefs = Prefs(*this);
+    const int64_t stars = int64_t{prefs.GetInt(keys::kGiftStars)} + prize->amount;
+    prefs.SetInt(keys::kGiftStars, static_cast<int32_t>(std::min<int64_t>(stars, std::numeric_limits<int32_t>::max())));
+  }
+}
+
+DS_DEFINE_COMPONENT(GiftStarsLabel)
+void GiftStarsLabel::Describe(ClassBuilder<GiftStarsLabel>& c) { c.Field("label", &GiftStarsLabel::label); }
+
+void GiftStarsLabel::Update() {
+  const int stars = std::max(0, Prefs(*this).GetInt(keys::kGiftStars));
+  if (stars == shown_) return;
+  shown_ = stars;
+  if (Text* t = label.get()) t->text = "\u2605 " + std::to_string(stars) + (stars == 1 ? " star" : " stars");
 }
 
 DS_DEFINE_COMPONENT(IntegrationDailyRewards)

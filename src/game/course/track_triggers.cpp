@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/vehicle/vehicle_components.h"
 
 namespace ds {
 
@@ -37,6 +38,13 @@ void ShowGuidancePanel(ObjectRef InstructionsHandle::*panel) {
   (guidance->*panel).SetActive(true);
 }
 
+// What the player feels of a hit: the view jolts and the car bounces back off the obstacle. `normal` points from
+// the car into the obstacle.
+void FeelTheHit(GameObject& car, Vec3 normal) {
+  if (DrivingCamera* camera = car.world().FindObjectOfType<DrivingCamera>()) camera->Shake(1.0f);
+  if (VehicleController* vehicle = car.GetComponent<VehicleController>()) vehicle->Recoil(-normal);
+}
+
 }  // namespace
 
 void HurdlesDetection::OnCollisionEnter(const Collision& collision) {
@@ -44,6 +52,7 @@ void HurdlesDetection::OnCollisionEnter(const Collision& collision) {
   if (!collision.other || !IsPlayer(*collision.other) || !gm) return;
   gm->collisionCount += 1;
   PlaySound(world(), "Crash");
+  FeelTheHit(*collision.other, collision.normal);
   // Three independent tests in this order, each reading the values as they are by then.
   if (gm->collisionCount > 2 || gm->timeRemaining <= 2.0f) gm->ContinuePanelGame();
   if (gm->collisionCount == 1 || gm->timeRemaining <= 2.0f) ShowGuidancePanel(&InstructionsHandle::panel_DriveSafe);

@@ -3,6 +3,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_marks.h"
+#include "game/menu/refusal_hint.h"
 #include "game/state/prefs_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -154,6 +155,8 @@ void BuyOrEquip(MenuManager& menu, PrefsStore& prefs, const ShopSide& side) {
     SetMarks(*button, false, true, false);
     ShowActions(menu, false, true, false);
     (menu.*side.applyWorn)();
+  } else if (prefs.GetInt(owner) != n) {
+    ShowRefusal(menu.buy.get());
   }
 }
 

@@ -2,6 +2,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_marks.h"
+#include "game/menu/refusal_hint.h"
 #include "game/state/prefs_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -105,6 +106,7 @@ void MenuManager::BuyCar() {
   PrefsStore& store = prefs();
   if (store.GetInt(keys::kCoins) < *price || store.GetInt(keys::Player(index)) == 1) {
     SetCarMarks(*button, false, true);
+    if (store.GetInt(keys::Player(index)) != 1 && carPriceText) ShowRefusal(&carPriceText->gameObject());
     return;
   }
   store.SetInt(keys::kActiveCar, index);

@@ -59,4 +59,25 @@ PrefsStore& Prefs(const Component& component) {
   return *fallback;
 }
 
+int StarsForHits(int hits) { return hits < 0 ? 0 : hits >= 3 ? 0 : 3 - hits; }
+
+int MedalForHits(int hits) { return hits < 0 || hits > 3 ? 0 : hits <= 1 ? 1 : hits; }
+
+void KeepBestRating(PrefsStore& prefs, int modeNo, int levelNo, int hits) {
+  const int stars = StarsForHits(hits), medal = MedalForHits(hits);
+  const std::string starsKey = keys::BestStars(modeNo, levelNo), medalKey = keys::BestMedal(modeNo, levelNo);
+  if (stars > prefs.GetInt(starsKey)) prefs.SetInt(starsKey, stars);
+  const int kept = prefs.GetInt(medalKey);
+  if (medal > 0 && (kept <= 0 || medal < kept)) prefs.SetInt(medalKey, medal);
+}
+
+int LevelsDone(const PrefsStore& prefs, const Chapter& chapter) {
+  const int unlocked = prefs.GetInt(chapter.counterKey);
+  int done = 0;
+  for (int level = 0; level < chapter.levelCount; ++level) {
+    if (level < unlocked || prefs.GetInt(keys::BestMedal(chapter.modeNo, level)) > 0) ++done;
+  }
+  return done;
+}
+
 }  // namespace ds

@@ -37,6 +37,16 @@ void PlayerPrefInitialization(PrefsStore& prefs, int carCount);
 // Returns true when it raised the counter.
 bool ChapterUnlockStep(PrefsStore& prefs, std::string_view counterKey, int limit, int levelPlayed);
 
+// The rating of a completed drive by its hits, as the completed panel shows it: stars 3 (no hit), 2, 1, and 0 from
+// three hits on; medal 1 gold (up to one hit), 2 silver, 3 bronze, and 0 past three hits.
+int StarsForHits(int hits);
+int MedalForHits(int hits);
+// Keeps the best rating of level `levelNo` of chapter `modeNo` under its keys of its own: a drive that rates
+// lower never replaces a better one. Ratings of none (0) are not stored.
+void KeepBestRating(PrefsStore& prefs, int modeNo, int levelNo, int hits);
+// Levels of the chapter done: every level below its unlock counter, and any other with a kept rating.
+int LevelsDone(const PrefsStore& prefs, const Chapter& chapter);
+
 // The world's preferences store, or an in-memory stand-in (with one error line) when none is installed.
 PrefsStore& Prefs(const Component& component);
 

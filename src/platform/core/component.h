@@ -35,6 +35,7 @@ class Task;
 struct Collision {
   GameObject* other = nullptr;
   float impactSpeed = 0.0f;  // relative speed along the contact normal, m/s
+  Vec3 normal{0.0f};         // world contact normal, pointing from the other party towards this one
 };
 
 class Component {

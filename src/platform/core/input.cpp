@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kKeyNames[] = {"Unknown", "W", "A", "S", "D", "Q", "E", "H", "C", "Space", "LeftShift",
                                           "Escape", "Return", "Up", "Down", "Left", "Right", "F11", "Tab", "P", "R",
-                                          "N", "M"};
+                                          "N", "M", "G"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 // Keyboard axes ease towards their target like a real stick instead of jumping (units per second).

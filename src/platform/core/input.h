@@ -9,7 +9,7 @@
 namespace ds {
 
 enum class Key {
-  Unknown, W, A, S, D, Q, E, H, C, Space, LeftShift, Escape, Return, Up, Down, Left, Right, F11, Tab, P, R, N, M,
+  Unknown, W, A, S, D, Q, E, H, C, Space, LeftShift, Escape, Return, Up, Down, Left, Right, F11, Tab, P, R, N, M, G,
   Count
 };
 

@@ -118,6 +118,7 @@ std::unique_ptr<GameSession> GameSession::Create(const HostOptions& options,
   w.SetSceneSource(s->scenes_.get());
   w.SetService<PrefsStore>(s->prefs_.get());
   AssetCatalog* catalog = &s->catalog_;
+  w.SetService<AssetCatalog>(catalog);  // what materials look like, for UI that shows them (paint swatches)
   w.SetAssetValidator([catalog](TypeKind kind, Name name) { return catalog->Exists(kind, name); });
   const double dt = options.frameTime;
   GameSession* raw = s.get();

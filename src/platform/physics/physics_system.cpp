@@ -294,9 +294,10 @@ void PhysicsSystem::Impl::DispatchCollisions() {
     for (int side = 0; side < 2; ++side) {
       GameObject* self = side == 0 ? a : b;
       GameObject* with = side == 0 ? b : a;
+      const Collision collision{with, ev.impactSpeed, side == 0 ? ev.normal : -ev.normal};
       for (int i = 0; stillOn() && i < self->componentCount(); ++i) {
         Component* c = self->GetComponentAt(i);
-        if (c->isActiveAndEnabled()) c->OnCollisionEnter(Collision{with, ev.impactSpeed});
+        if (c->isActiveAndEnabled()) c->OnCollisionEnter(collision);
       }
     }
   }
