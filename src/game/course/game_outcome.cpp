@@ -20,9 +20,12 @@ void GameManager::GameComplete() {
   loadingPanel.SetActive(true);
   PrefsStore& prefs = Prefs(*this);
   const MenuSharedFields& shared = SharedMenuFields();
-  if (const Chapter* chapter = FindChapter(shared.modeNo))
-    ChapterUnlockStep(prefs, chapter->counterKey, chapter->lastLevel(), shared.levelNo);
-  prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins) + 300);
+  {
+    const PrefsStore::Batch payout(prefs);  // the unlock and the coins land together
+    if (const Chapter* chapter = FindChapter(shared.modeNo))
+      ChapterUnlockStep(prefs, chapter->counterKey, chapter->lastLevel(), shared.levelNo);
+    AddCoins(prefs, 300);
+  }
   Invoke("GameCompleteHandle", 2.0f);
   if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
 }

@@ -9,6 +9,7 @@
 
 #include "game/course/level_pieces.h"
 #include "game/guidance/traffic_boards_guidance.h"
+#include "platform/core/json_text.h"
 #include "platform/mesh/car_model.h"
 #include "scenes/scene_loader.h"
 
@@ -281,9 +282,9 @@ class LevelReader {
 }  // namespace
 
 bool ParseLevel(const std::string& text, const std::string& label, LevelDef& level, std::string& error) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = label + ": not valid JSON";
+  Json doc;
+  if (!ParseJson(text, doc, error)) {
+    error = label + ": " + error;
     return false;
   }
   level = LevelDef{};

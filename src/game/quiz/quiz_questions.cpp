@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/quiz/quiz_manager.h"
+#include "platform/core/json_text.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
@@ -21,9 +22,8 @@ constexpr const char* kSpriteManifest = "sprites/sprites.json";
 bool ReadJsonFile(const fs::path& contentDir, const std::string& file, Json& doc, std::string& error) {
   std::string text;
   if (!ReadTextFile(contentDir / file, text, error)) return false;
-  doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = file + ": not valid JSON";
+  if (!ParseJson(text, doc, error)) {
+    error = file + ": " + error;
     return false;
   }
   return true;
