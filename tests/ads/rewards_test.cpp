@@ -4,7 +4,9 @@
 
 #include "ads_session.h"
 #include "game/ads/daily_reward_payout.h"
+#include "game/ads/reward_grant.h"
 #include "game/ads/rewards_hooks.h"
+#include "game/state/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/rewards/daily_rewards_panel.h"
@@ -262,6 +264,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {S::Real, 18 * kHour, ""}, {S::Wall, 0, "24:00:00"}, {S::Real, kDay, ""}},
                   2}),
     [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RewardsTest, PayoutsAndGrantsHoldTheCoinsAtTheTopOfTheirRange) {
+  Ok("frames 1");
+  Ok("pref set Coins int 2147483647");
+  Ok("call DailyRewards.Claim");
+  EXPECT_EQ(Pref("Coins"), INT_MAX) << "the daily payout";
+  SharedMenuFields().freeCoins = true;
+  GrantRewards(world());
+  EXPECT_EQ(Pref("Coins"), INT_MAX) << "the free coins of a rewarded ad";
+}
 
 TEST_F(RewardsTest, AGiftNeverClaimedIsReadyWhateverTheClock) {
   Ok("frames 1");
