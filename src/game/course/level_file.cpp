@@ -18,6 +18,32 @@ namespace {
 
 using Json = nlohmann::json;
 
+// What one level may hold: far above the largest course (103 scenery pieces, 109 route points, 25 road points), low
+// enough that a level loads in moments. A file over them is refused before its entries are read.
+struct ListLimit {
+  const char* key;
+  size_t most;
+};
+constexpr ListLimit kListLimits[] = {{"roads", 200},   {"decks", 500},       {"walls", 500},  {"scenery", 2000},
+                                     {"bays", 1000},   {"obstacles", 2000},  {"checkpoints", 100},
+                                     {"route", 2000},  {"signs", 100},       {"indicators", 100}};
+constexpr size_t kMostRoadPoints = 1000;  // over all roads together
+
+// Where the line from `p` to `q` crosses the gate's line (its trigger across the way), if it does within its
+// width and on its floor.
+bool CrossesGate(Vec3 p, Vec3 q, const GateDef& gate) {
+  constexpr float kOnLine = 0.05f, kSameFloor = 1.5f;
+  const float h = glm::radians(gate.heading);
+  const Vec2 ahead{-std::sin(h), -std::cos(h)}, across{-ahead.y, ahead.x};
+  const Vec2 at{gate.at.x, gate.at.z};
+  const float dp = glm::dot(Vec2(p.x, p.z) - at, ahead), dq = glm::dot(Vec2(q.x, q.z) - at, ahead);
+  if (std::min(dp, dq) > kOnLine || std::max(dp, dq) < -kOnLine) return false;
+  const float t = dp == dq ? 0.0f : glm::clamp(dp / (dp - dq), 0.0f, 1.0f);
+  const Vec3 hit = p + t * (q - p);
+  return std::fabs(glm::dot(Vec2(hit.x, hit.z) - at, across)) <= 0.5f * gate.width &&
+         std::fabs(hit.y - gate.at.y) <= kSameFloor;
+}
+
 // Reads one level document, remembering where it is for messages.
 class LevelReader {
  public:
@@ -64,6 +90,12 @@ class LevelReader {
     if (level.roads.empty() && level.decks.empty()) return Fail("", "a level needs roads or decks to drive on");
     if (!doc.contains("finish")) return Fail("/finish", "every level needs a finish line");
     if (!Gate(doc["finish"], "/finish", level.finish)) return false;
+    if (level.checkpoints.empty()) return Fail("/checkpoints", "every level needs a checkpoint to show the way");
+    if (level.route.size() < 2) return Fail("/route", "every level needs a route of at least two points to its finish");
+    bool reaches = false;
+    for (size_t i = 0; i + 1 < level.route.size() && !reaches; ++i)
+      reaches = CrossesGate(level.route[i], level.route[i + 1], level.finish);
+    if (!reaches) return Fail("/route", "the route never crosses the finish line");
     return List(doc, "signs", [&](const Json& j, const std::string& at) { return Sign(j, at, level.signs); }) &&
            List(doc, "indicators", [&](const Json& j, const std::string& at) { return Zone(j, at, level.indicators); });
   }
@@ -148,6 +180,10 @@ class LevelReader {
     if (!doc.contains(key)) return true;
     const Json& list = doc[key];
     if (!list.is_array()) return Fail(std::string("/") + key, "expected a list");
+    for (const ListLimit& limit : kListLimits)
+      if (std::string_view(limit.key) == key && list.size() > limit.most)
+        return Fail(std::string("/") + key, std::to_string(list.size()) + " entries; a level holds at most " +
+                                                std::to_string(limit.most));
     for (size_t i = 0; i < list.size(); ++i)
       if (!each(list[i], "/" + std::string(key) + "/" + std::to_string(i))) return false;
     return true;
@@ -160,6 +196,9 @@ class LevelReader {
     RoadDef road;
     if (!j.contains("points") || !j["points"].is_array() || j["points"].size() < 2)
       return Fail(at + "/points", "expected a list of at least two points");
+    roadPoints_ += j["points"].size();
+    if (roadPoints_ > kMostRoadPoints)
+      return Fail(at + "/points", "more than " + std::to_string(kMostRoadPoints) + " road points in the level");
     for (size_t i = 0; i < j["points"].size(); ++i) {
       road.points.emplace_back();
       if (!ReadPoint(j["points"][i], at + "/points/" + std::to_string(i), road.points.back())) return false;
@@ -277,6 +316,7 @@ class LevelReader {
 
   std::string label_;
   std::string error_;
+  size_t roadPoints_ = 0;
 };
 
 }  // namespace
@@ -317,16 +357,25 @@ bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels,
   std::sort(levels.begin(), levels.end(), [](const LevelDef& a, const LevelDef& b) {
     return a.chapter != b.chapter ? a.chapter < b.chapter : a.index < b.index;
   });
-  std::map<int, int> expected;  // next index per chapter
+  std::map<int, const LevelDef*> previous;  // per chapter, the level before in index order
   for (const LevelDef& level : levels) {
-    int& next = expected[level.chapter];
-    if (level.index != next) {
-      error = level.file + ": /index: chapter " + std::to_string(level.chapter) +
-              (level.index < next ? " already has a level " : " has no level ") +
-              std::to_string(level.index < next ? level.index : next) + " before this one";
+    const LevelDef*& before = previous[level.chapter];
+    const int next = before ? before->index + 1 : 0;
+    const std::string chapter = "chapter " + std::to_string(level.chapter);
+    if (before && level.index == before->index) {
+      error = level.file + ": /index: " + chapter + " already has a level " + std::to_string(level.index) + " (" +
+              before->file + ")";
       return false;
     }
-    ++next;
+    if (level.index != next) {
+      // The gap is named, with the files on either side of it: the missing file is the one to look for.
+      error = "levels: " + chapter + " has no level " + std::to_string(next) +
+              (next + 1 < level.index ? " to " + std::to_string(level.index - 1) : "") + ": " +
+              (before ? before->file + " is level " + std::to_string(before->index) + ", then " : "") + level.file +
+              " is level " + std::to_string(level.index);
+      return false;
+    }
+    before = &level;
   }
   return true;
 }
