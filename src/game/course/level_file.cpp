@@ -380,19 +380,38 @@ bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels,
   return true;
 }
 
+namespace {
+
+struct LevelCache {
+  std::mutex mutex;  // loader threads and the main thread share the cache
+  std::map<std::string, std::shared_ptr<const std::vector<LevelDef>>> byFolder;
+};
+LevelCache& Cache() {
+  static LevelCache cache;
+  return cache;
+}
+
+}  // namespace
+
 bool CachedLevels(const std::filesystem::path& dir, std::shared_ptr<const std::vector<LevelDef>>& levels,
                   std::string& error) {
-  static std::mutex mutex;  // loader threads and the main thread share the cache
-  static std::map<std::string, std::shared_ptr<const std::vector<LevelDef>>> cache;
-  std::lock_guard lock(mutex);
-  auto it = cache.find(dir.string());
-  if (it == cache.end()) {
+  LevelCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  auto it = cache.byFolder.find(dir.string());
+  if (it == cache.byFolder.end()) {
     auto loaded = std::make_shared<std::vector<LevelDef>>();
     if (!LoadLevels(dir, *loaded, error)) return false;
-    it = cache.emplace(dir.string(), std::move(loaded)).first;
+    it = cache.byFolder.emplace(dir.string(), std::move(loaded)).first;
   }
   levels = it->second;
   return true;
+}
+
+std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const std::filesystem::path& dir) {
+  LevelCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  auto it = cache.byFolder.find(dir.string());
+  return it == cache.byFolder.end() ? nullptr : it->second;
 }
 
 }  // namespace ds
