@@ -1,6 +1,7 @@
 // The headless console protocol over a real session (store on disk, fixture content).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -194,6 +195,30 @@ TEST_F(ConsoleTest, HostileLinesAreRefusedWithAnErrorAndTheNextCommandWorks) {
   // At the limit a string value keeps its nesting.
   Ok("pref set K string " + nested(kMaxJsonDepth, ""));
   EXPECT_EQ(Ok("pref get K")["value"], nested(kMaxJsonDepth, ""));
+}
+
+// The same lines from a script file (the desktop host's --script runs the same loop): every line is answered and the
+// run ends cleanly.
+TEST_F(ConsoleTest, AScriptOfHostileLinesRunsToItsEnd) {
+  const std::filesystem::path script = dir / "hostile.txt";
+  std::ofstream(script) << "set /Root:Probe.value \x8d\n"
+                        << "set /Root:Probe.numbers " << std::string(100'000, '[') << std::string(100'000, ']') << "\n"
+                        << "wait 1e308\n"
+                        << "frames 1\n";
+  HostOptions o = session->options();
+  o.script = script;
+  session.reset();
+  std::string error;
+  session = GameSession::Create(o, std::make_unique<HeadlessPlatform>(dir / "device-id"), nullptr, error);
+  ASSERT_TRUE(session) << error;
+  ::testing::internal::CaptureStdout();
+  const int code = RunConsole(*session);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  std::vector<bool> oks;
+  for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+    oks.push_back(nlohmann::json::parse(out.substr(start, end - start)).value("ok", false));
+  EXPECT_EQ(oks, (std::vector<bool>{false, false, false, true})) << out.substr(0, 300);
 }
 
 // A handler that throws answers with an error instead of ending the process.

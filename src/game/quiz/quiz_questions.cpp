@@ -101,22 +101,9 @@ bool ReadQuizFile(const fs::path& contentDir, const std::string& file, int answe
     error = "quiz file names stay inside the content folder: " + file;
     return false;
   }
-  Json doc;
-  if (!ReadJsonFile(contentDir, file, doc, error)) return false;
-  auto list = doc.is_object() ? doc.find("questions") : doc.end();
-  if (!doc.is_object() || doc.size() != 1 || list == doc.end() || !list->is_array()) {
-    error = file + ": expected {\"questions\": [...]}";
-    return false;
-  }
-  for (size_t i = 0; i < list->size(); ++i) {
-    const std::string problem = CheckQuestion((*list)[i], answerButtons, sprites);
-    if (!problem.empty()) {
-      error = file + ": " + QuestionLabel(i, (*list)[i]) + ": " + problem;
-      return false;
-    }
-  }
-  questions = std::move(*list);
-  return true;
+  std::string text;
+  return ReadTextFile(contentDir / file, text, error) &&
+         ParseQuizFile(text, file, answerButtons, sprites, questions, error);
 }
 
 Json* FindQuizManagerComponent(Json& node) {
@@ -173,6 +160,29 @@ bool GenerateQuizManager(const Json& args, const fs::path& contentDir, Json& nod
 }
 
 }  // namespace
+
+bool ParseQuizFile(std::string_view text, const std::string& file, int answerButtons,
+                   const std::unordered_set<std::string>& sprites, nlohmann::json& questions, std::string& error) {
+  Json doc;
+  if (!ParseJson(text, doc, error)) {
+    error = file + ": " + error;
+    return false;
+  }
+  auto list = doc.is_object() ? doc.find("questions") : doc.end();
+  if (!doc.is_object() || doc.size() != 1 || list == doc.end() || !list->is_array()) {
+    error = file + ": expected {\"questions\": [...]}";
+    return false;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    const std::string problem = CheckQuestion((*list)[i], answerButtons, sprites);
+    if (!problem.empty()) {
+      error = file + ": " + QuestionLabel(i, (*list)[i]) + ": " + problem;
+      return false;
+    }
+  }
+  questions = std::move(*list);
+  return true;
+}
 
 void RegisterQuizQuestionsGenerator() { RegisterSceneGenerator("QuizQuestions", GenerateQuizManager); }
 
