@@ -125,6 +125,18 @@ TEST(WriteFailure, FileRemovedWhileOpenIsLoggedAndTheValueKept) {
   TakeErrors();
 }
 
+// In a child: from here on every write past the store's current end fails as a full disk would (a file size limit).
+// `saved` is the limit to put back.
+bool FillDisk(const fs::path& file, rlimit& saved) {
+  signal(SIGXFSZ, SIG_IGN);
+  std::error_code ec;
+  const auto size = std::max(fs::file_size(file, ec), fs::file_size(file.string() + "-wal", ec));
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = size + 16;
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 TEST(WriteFailure, FullDiskIsLoggedTheValueKeptAndLaterWritesWork) {
   TempDir dir;
   const fs::path file = dir / "prefs.sqlite3";
@@ -133,15 +145,8 @@ TEST(WriteFailure, FullDiskIsLoggedTheValueKeptAndLaterWritesWork) {
     auto store = OpenOrFail(file);
     if (!store) return "open failed";
     store->SetInt("Small", 1);
-    // The file size limit makes every write past the current end fail as a full disk would.
-    signal(SIGXFSZ, SIG_IGN);
-    std::error_code ec;
-    const auto size = std::max(fs::file_size(file, ec), fs::file_size(file.string() + "-wal", ec));
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit saved = limit;
-    limit.rlim_cur = size + 16;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+    rlimit saved{};
+    if (!FillDisk(file, saved)) return "setrlimit failed";
     TakeErrors();
     const uint64_t commits = store->commitCount();
     const std::string big(1 << 20, 'x');
@@ -171,14 +176,8 @@ TEST(WriteFailure, ABatchThatCannotBeWrittenWholeLeavesNoneOfItOnDisk) {
     auto store = OpenOrFail(file);
     if (!store) return "open failed";
     store->SetInt("Coins", 1000);
-    signal(SIGXFSZ, SIG_IGN);
-    std::error_code ec;
-    const auto size = std::max(fs::file_size(file, ec), fs::file_size(file.string() + "-wal", ec));
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit saved = limit;
-    limit.rlim_cur = size + 16;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+    rlimit saved{};
+    if (!FillDisk(file, saved)) return "setrlimit failed";
     TakeErrors();
     const uint64_t commits = store->commitCount();
     {

@@ -340,7 +340,7 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
       const std::string& key = w[2];
       const std::string& type = w[3];
       if (!IsUtf8(key)) {
-        error = "a key is UTF-8 text";
+        error = "a key must be UTF-8 text";
         return false;
       }
       if (type == "int") {
