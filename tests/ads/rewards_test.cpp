@@ -210,6 +210,7 @@ struct ClockCase {
   const char* name;
   std::vector<ClockStep> steps;
   int claims;  // after the first, made in the steps
+  friend void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClockGames : public RewardsTest, public ::testing::WithParamInterface<ClockCase> {};
