@@ -1,8 +1,5 @@
 #include "scenes/scene_loader.h"
 
-#include <cfloat>
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/json_text.h"
@@ -93,19 +90,14 @@ Json Substitute(const Json& j, const Json& params) {
   return j;
 }
 
-// Finite and within a float's range: a larger number would turn into an infinity and a NaN in the transforms.
-bool IsFloat(const Json& v) {
-  return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= FLT_MAX;
-}
-
 bool ReadVec3(const Json& v, Vec3& out, bool allowScalar) {
-  if (allowScalar && IsFloat(v)) {
+  if (allowScalar && FitsFloat(v)) {
     out = Vec3(static_cast<float>(v.get<double>()));
     return true;
   }
   if (!v.is_array() || v.size() != 3) return false;
   for (int i = 0; i < 3; ++i) {
-    if (!IsFloat(v[i])) return false;
+    if (!FitsFloat(v[i])) return false;
     out[i] = static_cast<float>(v[i].get<double>());
   }
   return true;

@@ -1,8 +1,16 @@
 #include "platform/core/json_text.h"
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 namespace ds {
+
+bool FitsFloat(const nlohmann::json& value) {
+  return value.is_number() && std::isfinite(value.get<double>()) &&
+         std::fabs(value.get<double>()) <= std::numeric_limits<float>::max();
+}
 
 bool IsUtf8(std::string_view text) {
   size_t i = 0;

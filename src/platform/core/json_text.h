@@ -16,6 +16,9 @@ inline constexpr int kMaxJsonDepth = 64;
 // line L") when it is not one or nests too deeply; `out` is then null.
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
 
+// True for a number a float holds: finite and within its range (a larger one would become an infinity on the way).
+bool FitsFloat(const nlohmann::json& value);
+
 // True when `text` is well-formed UTF-8 (no stray, overlong or surrogate sequences), which JSON text must be.
 bool IsUtf8(std::string_view text);
 

@@ -1,6 +1,5 @@
 #include "platform/core/reflection.h"
 
-#include <cfloat>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/core/json_text.h"
 
 namespace ds {
 namespace {
@@ -31,15 +31,10 @@ bool Fail(std::string& error, const TypeInfo& type, const Json& v) {
   return false;
 }
 
-// A number that a float holds: finite and within its range (a larger one would become an infinity).
-bool IsFloat(const Json& v) {
-  return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= FLT_MAX;
-}
-
 bool ReadFloats(const Json& v, float* out, size_t n) {
   if (!v.is_array() || v.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
-    if (!IsFloat(v[i])) return false;
+    if (!FitsFloat(v[i])) return false;
     out[i] = static_cast<float>(v[i].get<double>());
   }
   return true;
@@ -147,7 +142,7 @@ bool ReadValue(const TypeInfo& type, void* dst, const Json& v, const ReadContext
       return true;
     }
     case TypeKind::Float:
-      if (!IsFloat(v)) return Fail(error, type, v);
+      if (!FitsFloat(v)) return Fail(error, type, v);
       *static_cast<float*>(dst) = static_cast<float>(v.get<double>());
       return true;
     case TypeKind::Double:
