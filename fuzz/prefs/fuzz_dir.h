@@ -1,7 +1,11 @@
 #pragma once
 // One scratch folder for all of a fuzz target's inputs, in memory when the system has /dev/shm (no disk syncs), and
 // emptied between inputs instead of made afresh: making and removing a folder per input was most of the time.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace ds::fuzz {
@@ -16,6 +20,12 @@ inline const std::filesystem::path& ScratchDir() {
     std::filesystem::create_directories(d);
     return d;
   }();
+  // Registered once `dir` is made, so it runs before `dir` is destroyed.
+  static const bool removedAtExit = std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }) == 0;
+  (void)removedAtExit;
   return dir;
 }
 
