@@ -11,11 +11,13 @@
 #include "app/game_setup.h"
 #include "game/course/course_keys.h"
 #include "game/course/game_manager.h"
+#include "game/course/level_builder.h"
 #include "game/course/level_file.h"
 #include "game/course/speed_readout.h"
 #include "game/state/progress.h"
 #include "platform/core/binding.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_data.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
@@ -92,6 +94,31 @@ void BM_CourseSceneInstantiate(benchmark::State& state) {
   for (auto _ : state) s.session->world().LoadSceneNow(2, error);
 }
 BENCHMARK(BM_CourseSceneInstantiate)->Unit(benchmark::kMillisecond);
+
+// A level crowded with cones, up to the 2000 a level may hold: its geometry built, made with its physics bodies,
+// stepped once and torn down. Twice the cones should cost twice the time.
+void BM_LevelOfManyObstacles(benchmark::State& state) {
+  Session s(DS_CONTENT_DIR);
+  std::vector<LevelDef> levels;
+  std::string error;
+  if (!LoadLevels(std::filesystem::path(DS_CONTENT_DIR) / "levels", levels, error)) state.SkipWithError(error.c_str());
+  LevelDef level = levels.front();
+  level.obstacles.clear();
+  for (int i = 0; i < state.range(0); ++i)
+    level.obstacles.push_back({"cone", "", Vec3(static_cast<float>(i % 50) * 2.0f, 0.0f, -static_cast<float>(i / 50) * 2.0f), 0.0f});
+  World& world = s.session->world();
+  for (auto _ : state) {
+    std::vector<NodeData> nodes;
+    if (!ParseNodes(BuildLevelGeometry(level), level.file, {}, nodes, error)) state.SkipWithError(error.c_str());
+    GameObject& root = world.CreateObject("Crowded");
+    if (!world.Instantiate(nodes, root, error)) state.SkipWithError(error.c_str());
+    world.Frame(kFrame);
+    world.Destroy(root);
+    world.Frame(kFrame);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LevelOfManyObstacles)->Arg(500)->Arg(1000)->Arg(2000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // One frame with the car standing at the start of a city course, the clocks running.
 void BM_CourseFrameParked(benchmark::State& state) {

@@ -1,4 +1,6 @@
 // Bad stored values and missing scene data: the course picks a sound way on instead of reading past a list.
+#include <climits>
+
 #include "course_session.h"
 #include "game/course/game_manager.h"
 #include "game/guidance/instructions_handle.h"
@@ -61,6 +63,32 @@ TEST_F(MendsTest, BadStoredAndSharedValuesPickASoundWayOn) {
     Ok("frames 1");
     EXPECT_EQ(world().activeSceneIndex(), 1);
   }
+}
+
+// Counters at the ends of int's range hold there instead of overflowing (the debug build stops at the first
+// signed overflow): coins paid and taken, the unlock counter, the hit count and the level number.
+TEST_F(MendsTest, CountersHoldAtTheEndsOfTheirRange) {
+  Ok("pref set Coins int 2147483647");
+  Ok("pref set ChapterThreeLevelUnlock int 2147483647");
+  StartCourse(3, 0);
+  Ok("set MenuManager.levelNo 2147483647");  // the unlock step raises a counter this level has reached
+  Ok("call GameManager.GameComplete");
+  EXPECT_EQ(PrefInt("Coins"), INT_MAX) << "the course's 300 on top of the most coins";
+  EXPECT_EQ(PrefInt("ChapterThreeLevelUnlock"), INT_MAX);
+
+  Ok("pref set Coins int -2147483648");
+  StartCourse(3, 0);
+  HitObstacle();
+  EXPECT_EQ(PrefInt("Coins"), INT_MIN) << "a hit's 10 off the fewest coins";
+  Ok("set GameManager.collisionCount 2147483647");
+  HitObstacle();
+  EXPECT_EQ(Get("GameManager.collisionCount"), INT_MAX);
+
+  Ok("set MenuManager.levelNo 2147483647");
+  Ok("call GameManager.Next");
+  EXPECT_EQ(Get("MenuManager.levelNo"), INT_MAX);
+  Ok("frames 1");
+  EXPECT_EQ(world().activeSceneIndex(), 1) << "no such level: back to the menu";
 }
 
 TEST_F(MendsTest, MissingStartPagesPanelsOrCarNeverStopTheCourse) {

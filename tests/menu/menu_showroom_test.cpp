@@ -1,5 +1,6 @@
 // The garage showroom: the car on display, car choice, purchases, and the car shown on the main menu.
 #include <algorithm>
+#include <climits>
 
 #include "menu_session.h"
 
@@ -212,13 +213,40 @@ TEST_F(ShowroomTest, AStoredCarWithNoModelShowsNoCarAndBreaksNothing) {
 TEST_F(ShowroomTest, ACarNumberWithNoCarDoesNothing) {
   StartMenu();
   EnterGarage();
-  for (int counter : {0, 8, -3}) {
+  for (int counter : {0, 8, -3, INT_MIN, INT_MAX}) {
     ClearLogs();
     Ok("call MenuManager.ChooseCarByButton " + std::to_string(counter));
     EXPECT_TRUE(Contains(Logs(), "no car number " + std::to_string(counter)));
   }
   ExpectOnDisplay(0);
   EXPECT_EQ(Get("MenuManager.carCounter"), 1);
+}
+
+// Numbers at the ends of int's range, stored or typed, never overflow an index or a counter (the debug build stops
+// at the first signed overflow).
+TEST_F(ShowroomTest, ExtremeCarNumbersAndCountersHoldAtTheEndsOfTheirRange) {
+  Open(DS_CONTENT_DIR);
+  SetPref("ActiveCar", INT_MAX);
+  SetPref("Coins", INT_MAX);
+  StartMenu();
+  EXPECT_EQ(Get("MenuManager.carCounter"), INT_MAX) << "the car after the stored one, held at the top";
+  EnterGarage();
+  Ok("set MenuManager.carCounter -2147483648");
+  Frames(1);  // the price of the car on display
+  Ok("call MenuManager.BuyCar");
+  EXPECT_EQ(Pref("Coins"), INT_MAX) << "no car, nothing bought";
+  EXPECT_NE(Fails("set MenuManager.carCounter \x8d").find("not UTF-8"), std::string::npos);
+  // The skip's unlock step on a counter at the top of its range.
+  SetPref("ChapterThreeLevelUnlock", INT_MAX);
+  Ok("set MenuManager.modeNo 3");
+  Ok("set MenuManager.levelNo 2147483647");
+  Ok("call MenuManager.SkipLevelReward");
+  EXPECT_EQ(Pref("ChapterThreeLevelUnlock"), INT_MAX);
+  // Buying at the bottom of the range: the price check refuses, nothing wraps.
+  SetPref("Coins", INT_MIN);
+  Press(CarButton(1));
+  Press("/Canvas/GaragePanel/Buy");
+  EXPECT_EQ(Pref("Coins"), INT_MIN);
 }
 
 }  // namespace

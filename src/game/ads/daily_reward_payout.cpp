@@ -60,8 +60,7 @@ void DailyRewardPayout::OnPrizeClaimed(int day) {
   const RewardPrize* prize = daily ? daily->GetReward(day) : nullptr;
   const int coins = CoinsFor(day, prize ? prize->amount : 0);
   if (coins == 0) return;
-  PrefsStore& prefs = Prefs(*this);
-  prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins) + coins);
+  AddCoins(Prefs(*this), coins);
 }
 
 void DailyRewardPayout::OnReady() {

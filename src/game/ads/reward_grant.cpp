@@ -1,5 +1,7 @@
 #include "game/ads/reward_grant.h"
 
+#include <optional>
+
 #include "game/course/game_manager.h"
 #include "game/menu/menu_manager.h"
 #include "game/state/prefs_keys.h"
@@ -15,12 +17,15 @@ constexpr int kFreeCoins = 200;
 void GrantRewards(World& world) {
   MenuSharedFields& flags = SharedMenuFields();
   PrefsStore* prefs = world.Service<PrefsStore>();
+  // Everything one ad grants is one transaction.
+  std::optional<PrefsStore::Batch> batch;
+  if (prefs) batch.emplace(*prefs);
   if (flags.continueLevel) {
     if (GameManager* course = GameManager::instance.get()) course->ContinueGameByWatchingAd();
     flags.continueLevel = false;
   }
   if (flags.freeCoins) {
-    if (prefs) prefs->SetInt(keys::kCoins, prefs->GetInt(keys::kCoins) + kFreeCoins);
+    if (prefs) AddCoins(*prefs, kFreeCoins);
     flags.freeCoins = false;
   }
   if (flags.skipLevel) {

@@ -7,6 +7,7 @@
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/rewards/daily_rewards.h"
 #include "platform/rewards/timed_rewards.h"
@@ -53,8 +54,7 @@ void IntegrationTimedRewards::OnClaimPrizeTimedRewards(int index) {
   AddToTotal(*this, prize);
   if (prize && prize->unit == "stars" && prize->amount > 0) {
     PrefsStore& prefs = Prefs(*this);
-    const int64_t stars = int64_t{prefs.GetInt(keys::kGiftStars)} + prize->amount;
-    prefs.SetInt(keys::kGiftStars, static_cast<int32_t>(std::min<int64_t>(stars, std::numeric_limits<int32_t>::max())));
+    prefs.SetInt(keys::kGiftStars, SaturatingAdd(prefs.GetInt(keys::kGiftStars), prize->amount));
   }
 }
 

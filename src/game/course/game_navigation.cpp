@@ -69,7 +69,7 @@ void GameManager::Next() {
 
 void GameManager::LevelHandleHelper() {
   MenuSharedFields& shared = SharedMenuFields();
-  shared.levelNo += 1;
+  shared.levelNo = SaturatingAdd(shared.levelNo, 1);
   levelNo = shared.levelNo;
   loadingPanel.SetActive(true);
   const Chapter* chapter = FindChapter(shared.modeNo);

@@ -20,12 +20,15 @@ void GameManager::GameComplete() {
   loadingPanel.SetActive(true);
   PrefsStore& prefs = Prefs(*this);
   const MenuSharedFields& shared = SharedMenuFields();
-  if (const Chapter* chapter = FindChapter(shared.modeNo)) {
-    ChapterUnlockStep(prefs, chapter->counterKey, chapter->lastLevel(), shared.levelNo);
-    if (shared.levelNo >= 0 && shared.levelNo < chapter->levelCount)
-      KeepBestRating(prefs, shared.modeNo, shared.levelNo, collisionCount);
+  {
+    const PrefsStore::Batch payout(prefs);  // the unlock, the kept rating and the coins land together
+    if (const Chapter* chapter = FindChapter(shared.modeNo)) {
+      ChapterUnlockStep(prefs, chapter->counterKey, chapter->lastLevel(), shared.levelNo);
+      if (shared.levelNo >= 0 && shared.levelNo < chapter->levelCount)
+        KeepBestRating(prefs, shared.modeNo, shared.levelNo, collisionCount);
+    }
+    AddCoins(prefs, 300);
   }
-  prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins) + 300);
   Invoke("GameCompleteHandle", 2.0f);
   if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
 }

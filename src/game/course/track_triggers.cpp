@@ -50,7 +50,7 @@ void FeelTheHit(GameObject& car, Vec3 normal) {
 void HurdlesDetection::OnCollisionEnter(const Collision& collision) {
   GameManager* gm = GameManager::instance.get();
   if (!collision.other || !IsPlayer(*collision.other) || !gm) return;
-  gm->collisionCount += 1;
+  gm->collisionCount = SaturatingAdd(gm->collisionCount, 1);
   PlaySound(world(), "Crash");
   FeelTheHit(*collision.other, collision.normal);
   // Three independent tests in this order, each reading the values as they are by then.
@@ -60,8 +60,7 @@ void HurdlesDetection::OnCollisionEnter(const Collision& collision) {
     ShowGuidancePanel(&InstructionsHandle::panel_OneChanceLeft);
     return;
   }
-  PrefsStore& prefs = Prefs(*this);
-  prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins) - 10);
+  AddCoins(Prefs(*this), -10);
 }
 
 // ---- Checkpoints ----
@@ -88,7 +87,7 @@ void CheckPointManager::Start() {
 void CheckPointManager::CheckPointCrossed() {
   if (checkPointCrossedIndex < 0 || checkPointCrossedIndex >= static_cast<int>(checkPoints.size())) return;
   checkPoints[checkPointCrossedIndex].SetActive(true);
-  checkPointCrossedIndex += 1;
+  checkPointCrossedIndex = SaturatingAdd(checkPointCrossedIndex, 1);
 }
 
 DS_DEFINE_COMPONENT(CheckPoints)

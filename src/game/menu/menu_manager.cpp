@@ -146,7 +146,7 @@ void MenuManager::Start() {
   if (Slider* s = soundSlider.get()) s->value = prefs().GetFloat(keys::kSoundSliderValue);
   if (Slider* s = musicSlider.get()) s->value = prefs().GetFloat(keys::kMusicSliderValue);
   menuPanel.SetActive(true);
-  carCounter = prefs().GetInt(keys::kActiveCar) + 1;
+  carCounter = SaturatingAdd(prefs().GetInt(keys::kActiveCar), 1);
   NameStartingCar();
   CarPaintColorOnStart();
   CarRimModelOnStart();
@@ -154,7 +154,7 @@ void MenuManager::Start() {
 
 void MenuManager::Update() {
   PrefsStore& store = prefs();
-  if (const int* price = At(carModelPrices, carCounter - 1)) SetNumberText(carPriceText, *price);
+  if (const int* price = At(carModelPrices, SaturatingAdd(carCounter, -1))) SetNumberText(carPriceText, *price);
   SetNumberText(coins, store.GetInt(keys::kCoins));
   // Unchanged values cost a lookup and no disk write.
   if (const Slider* s = soundSlider.get()) store.SetFloat(keys::kSoundSliderValue, s->value);
@@ -184,7 +184,7 @@ void MenuManager::LoadGaragePanel() {
   buy.SetActive(false);
   // Our choice when an unowned car was left on display: the garage opens on the car in use again, so the appliers
   // below dress the car that is shown.
-  if (carCounter != prefs().GetInt(keys::kActiveCar) + 1) ShowCarInUse();
+  if (carCounter != SaturatingAdd(prefs().GetInt(keys::kActiveCar), 1)) ShowCarInUse();
   CarPaintColorOnStart();
   CarRimModelOnStart();
   HideAllMainPanel();

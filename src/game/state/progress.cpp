@@ -3,6 +3,7 @@
 #include "game/state/prefs_keys.h"
 #include "platform/core/component.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 
@@ -25,6 +26,7 @@ const Chapter* FindChapter(int modeNo) {
 }
 
 void PlayerPrefInitialization(PrefsStore& prefs, int carCount) {
+  const PrefsStore::Batch batch(prefs);  // a first run killed half-way leaves no half-made start
   auto initInt = [&](std::string_view key, int32_t value) {
     if (!prefs.HasKey(key)) prefs.SetInt(key, value);
   };
@@ -43,10 +45,14 @@ void PlayerPrefInitialization(PrefsStore& prefs, int carCount) {
   initInt(keys::kController, 2);
 }
 
+void AddCoins(PrefsStore& prefs, int64_t amount) {
+  prefs.SetInt(keys::kCoins, SaturatingAdd(prefs.GetInt(keys::kCoins), amount));
+}
+
 bool ChapterUnlockStep(PrefsStore& prefs, std::string_view counterKey, int limit, int levelPlayed) {
   const int counter = prefs.GetInt(counterKey);
   if (levelPlayed < counter || levelPlayed == limit) return false;
-  prefs.SetInt(counterKey, prefs.GetInt(counterKey) + 1);
+  prefs.SetInt(counterKey, SaturatingAdd(counter, 1));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Stored progress rules shared by the menu, the course and the quiz: first-run values, the chapters and their unlock
 // step, and the shared fields that carry the player's choice from the menu into the other scenes.
+#include <cstdint>
 #include <string_view>
 
 namespace ds {
@@ -32,6 +33,9 @@ const Chapter* FindChapter(int modeNo);
 // Writes the first-run value of every key that does not exist yet, in the fixed order; existing keys stay.
 // `carCount` is the number of cars in the showroom list.
 void PlayerPrefInitialization(PrefsStore& prefs, int carCount);
+
+// Adds `amount` (negative: takes it) to the stored coins, held at the ends of the stored integer's range.
+void AddCoins(PrefsStore& prefs, int64_t amount);
 
 // Raises the counter under `counterKey` by one when `levelPlayed` is at or beyond it and is not `limit`.
 // Returns true when it raised the counter.

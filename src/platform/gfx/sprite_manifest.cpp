@@ -5,6 +5,9 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/core/json_text.h"
+#include "platform/core/text_file.h"
+
 namespace ds {
 namespace {
 
@@ -61,6 +64,10 @@ bool ReadEntry(const Json& entry, SpriteDef& sprite, std::string& problem) {
     return false;
   }
   sprite.file = file->get<std::string>();
+  if (!IsContainedRelativePath(sprite.file)) {
+    problem = ".file: \"" + sprite.file + "\" must be a relative path inside the sprite folder";
+    return false;
+  }
   return ReadSize(entry, "w", sprite.width, problem) && ReadSize(entry, "h", sprite.height, problem) &&
          ReadBorder(entry, sprite, problem);
 }
@@ -69,9 +76,10 @@ bool ReadEntry(const Json& entry, SpriteDef& sprite, std::string& problem) {
 
 SpriteManifest ParseSpriteManifest(std::string_view json, std::string_view fileLabel) {
   SpriteManifest manifest;
-  const Json root = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    manifest.errors.push_back(std::string(fileLabel) + ": not valid JSON");
+  Json root;
+  std::string parseError;
+  if (!ParseJson(json, root, parseError)) {
+    manifest.errors.push_back(std::string(fileLabel) + ": " + parseError);
     return manifest;
   }
   if (!root.is_array()) {

@@ -1,12 +1,14 @@
 #include "platform/host/console.h"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/binding.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/host/expression.h"
@@ -32,6 +34,14 @@ bool ParseFloat(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
   return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+// A finite number that fits a float: a larger one would turn into an infinity on the way.
+bool ParseFloat(const std::string& s, float& out) {
+  double d = 0;
+  if (!ParseFloat(s, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
 }
 
 // The text after the first `skip` words of `line`, trimmed.
@@ -131,7 +141,16 @@ std::string Console::Execute(std::string_view line) {
       nlohmann::json v = nlohmann::json::parse(word, nullptr, false);
       word = v.is_string() ? v.get<std::string>() : word.substr(1, word.size() - 2);
     }
-  ok = ok && Dispatch(words, line, answer, error);
+  if (ok) {
+    // No command may end the session: whatever a handler throws becomes this line's error.
+    try {
+      ok = Dispatch(words, line, answer, error);
+    } catch (const std::exception& e) {
+      ok = false;
+      answer = nlohmann::json::object();
+      error = std::string("the command failed: ") + e.what();
+    }
+  }
   OrderedJson out;
   out["ok"] = ok;
   if (ok) {
@@ -186,10 +205,23 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
       error = "game time is stopped (time scale 0)";
       return false;
     }
+    // No frame moves game time more than the frame cap, so a longer wait could never end within the frame limit.
+    const double reach = kMaxFramesPerCommand * Time::kMaxFrameTime * world_.time().timeScale;
+    if (s > reach) {
+      error = "wait takes at most " + std::to_string(static_cast<long long>(reach)) + " seconds (" +
+              std::to_string(kMaxFramesPerCommand) + " frames)";
+      return false;
+    }
     const double target = world_.time().time + s;
-    for (long i = 0; world_.time().time + 1e-9 < target && i < kMaxFramesPerCommand && !sceneFailed(); ++i)
+    long frames = 0;
+    for (; world_.time().time + 1e-9 < target && frames < kMaxFramesPerCommand && !sceneFailed(); ++frames)
       runFrame_();
     if (sceneFailed()) return false;
+    if (world_.time().time + 1e-9 < target) {
+      error = "wait stopped after " + std::to_string(frames) + " frames at time " +
+              std::to_string(world_.time().time) + ", short of " + std::to_string(target);
+      return false;
+    }
     FrameAnswer(answer);
     return true;
   }
@@ -212,7 +244,8 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
     if (!need(2, "set EXPR VALUE")) return false;
     Place p;
     if (!ResolvePlace(world_, w[1], p, error)) return false;
-    const nlohmann::json value = ParseArgument(std::string(RestAfter(line, 2)));
+    nlohmann::json value;
+    if (!ParseArgument(std::string(RestAfter(line, 2)), value, error)) return false;
     if (p.kind == Place::Kind::ObjectActive) {
       if (!value.is_boolean()) {
         error = "active takes true or false";
@@ -251,7 +284,7 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
       return PressButton(world_, CanvasSize{}, *b, error);
     }
     Slider* s = o->GetComponent<Slider>();
-    double v = 0;
+    float v = 0;
     if (!s) {
       error = o->path() + " has no Slider";
       return false;
@@ -260,7 +293,7 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
       error = "slide takes a number";
       return false;
     }
-    return SlideSlider(world_, *s, static_cast<float>(v), error);
+    return SlideSlider(world_, *s, v, error);
   }
   if (cmd == "obj") {
     if (!need(1, "obj PATH")) return false;
@@ -306,6 +339,10 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
       if (!need(4, "pref set KEY int|float|string VALUE")) return false;
       const std::string& key = w[2];
       const std::string& type = w[3];
+      if (!IsUtf8(key)) {
+        error = "a key must be UTF-8 text";
+        return false;
+      }
       if (type == "int") {
         long v = 0;
         if (!ParseInt(w[4], v) || v < INT32_MIN || v > INT32_MAX) {
@@ -314,14 +351,15 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
         }
         prefs_.SetInt(key, static_cast<int32_t>(v));
       } else if (type == "float") {
-        double v = 0;
+        float v = 0;
         if (!ParseFloat(w[4], v)) {
-          error = "not a number: " + w[4];
+          error = "not a number that fits a 32-bit float: " + w[4];
           return false;
         }
-        prefs_.SetFloat(key, static_cast<float>(v));
+        prefs_.SetFloat(key, v);
       } else if (type == "string") {
-        nlohmann::json v = ParseArgument(std::string(RestAfter(line, 4)));
+        nlohmann::json v;
+        if (!ParseArgument(std::string(RestAfter(line, 4)), v, error)) return false;
         prefs_.SetString(key, v.is_string() ? v.get<std::string>() : v.dump());
       } else {
         error = "pref types are int, float and string";
@@ -340,7 +378,7 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
       return true;
     }
     if (w[1] == "axis") {
-      double v = 0;
+      float v = 0;
       if (!need(3, "input axis NAME V")) return false;
       if (!ParseFloat(w[3], v)) {
         error = "axis values are numbers";
@@ -350,7 +388,7 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
         error = "no axis named " + w[2] + " (Horizontal, Vertical, \"Mouse X\", \"Mouse Y\")";
         return false;
       }
-      in.SetAxis(w[2], static_cast<float>(v));
+      in.SetAxis(w[2], v);
       return true;
     }
     if (w[1] == "key") {

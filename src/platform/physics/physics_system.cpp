@@ -4,6 +4,8 @@
 // Sections: Bodies for components (entries made, hidden and remade), Callbacks, PhysicsSystem (the step, drawing
 // between steps, lookups, what the components call).
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -33,6 +35,8 @@ struct Entry {
   bool moves() const { return kind == EntryKind::Dynamic || kind == EntryKind::Adopted; }
 };
 
+uint64_t SlotKey(SlotId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
+
 bool Live(const GameObject* o) { return o && !o->destroyed() && o->activeInHierarchy(); }
 
 Pose BodyPose(const ObjectPlacement& p, const Pose& offset) {
@@ -59,10 +63,11 @@ struct PhysicsSystem::Impl {
   explicit Impl(World& w) : world(w) {}
 
   Entry* Find(SlotId component) {
-    for (Entry& e : entries)
-      if (e.component == component) return &e;
-    return nullptr;
+    auto it = index.find(SlotKey(component));
+    return it == index.end() ? nullptr : &entries[it->second];
   }
+  // Drops the entries Remove left behind, once they are most of the list; only between the passes over it.
+  void Compact();
   void Reconcile(GameObject& o);
   bool Create(Component& c, GameObject& o, Rigidbody* rb, ColliderComponent* shape);
   void Destroy(Entry& e);
@@ -76,8 +81,13 @@ struct PhysicsSystem::Impl {
 
   World& world;
   PhysicsWorld physics;
+  // Removed entries stay in place, emptied (no component, no object, out of the world), so removing one costs no
+  // shift of the rest and the passes keep their order; Compact drops them. `index` finds an entry by component.
   std::vector<Entry> entries;
+  std::unordered_map<uint64_t, size_t> index;
+  size_t removed = 0;
   std::vector<ObjectRef> changed;
+  std::unordered_set<uint64_t> changedKeys;  // the objects in `changed`
   std::vector<ObjectRef> changing;  // the list being worked through
   std::vector<SlotId> steppers;  // components that are PhysicsSteppers
   std::vector<TriggerEvent> triggerEvents;
@@ -151,6 +161,7 @@ bool PhysicsSystem::Impl::Create(Component& c, GameObject& o, Rigidbody* rb, Col
     return false;
   }
   e.previous = e.current = {p.position, p.rotation};
+  index[SlotKey(e.component)] = entries.size();
   entries.push_back(e);
   return true;
 }
@@ -161,12 +172,22 @@ void PhysicsSystem::Impl::Destroy(Entry& e) {
 }
 
 void PhysicsSystem::Impl::Remove(SlotId component) {
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].component != component) continue;
-    Destroy(entries[i]);
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-    return;
-  }
+  auto it = index.find(SlotKey(component));
+  if (it == index.end()) return;
+  Entry& e = entries[it->second];
+  index.erase(it);
+  Destroy(e);
+  e = Entry{};
+  e.inWorld = false;
+  ++removed;
+}
+
+void PhysicsSystem::Impl::Compact() {
+  if (removed * 2 <= entries.size()) return;
+  std::erase_if(entries, [](const Entry& e) { return e.component == SlotId{}; });
+  index.clear();
+  for (size_t i = 0; i < entries.size(); ++i) index[SlotKey(entries[i].component)] = i;
+  removed = 0;
 }
 
 void PhysicsSystem::Impl::SetInWorld(Entry& e, bool in) {
@@ -314,7 +335,9 @@ const PhysicsWorld& PhysicsSystem::physics() const { return impl_->physics; }
 
 void PhysicsSystem::FixedStep(double) {
   Impl& s = *impl_;
+  s.Compact();
   s.changing.swap(s.changed);
+  s.changedKeys.clear();
   for (ObjectRef ref : s.changing)
     if (GameObject* o = ref.get(); o && !o->destroyed()) s.Reconcile(*o);
   s.changing.clear();
@@ -380,7 +403,7 @@ uint64_t PhysicsSystem::UserDataOf(const GameObject& object) {
 
 void PhysicsSystem::MarkChanged(const GameObject& object) {
   const ObjectRef ref = object.ref();
-  if (std::find(impl_->changed.begin(), impl_->changed.end(), ref) == impl_->changed.end()) impl_->changed.push_back(ref);
+  if (impl_->changedKeys.insert(SlotKey(ref.id())).second) impl_->changed.push_back(ref);
 }
 
 void PhysicsSystem::Deactivate(const Component& component) {

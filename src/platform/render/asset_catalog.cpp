@@ -1,9 +1,13 @@
 #include "platform/render/asset_catalog.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
+#include "platform/core/log.h"
 #include "platform/core/text_file.h"
 
 namespace ds {
@@ -12,9 +16,8 @@ namespace {
 bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
   std::string text;
   if (!ReadTextFile(file, text, error)) return false;
-  out = nlohmann::json::parse(text, nullptr, false);
-  if (out.is_discarded()) {
-    error = file.string() + ": not valid JSON";
+  if (!ParseJson(text, out, error)) {
+    error = file.string() + ": " + error;
     return false;
   }
   return true;
@@ -35,6 +38,43 @@ bool ReadNames(const std::filesystem::path& file, const nlohmann::json& list, st
     out.insert(Name(list[i]["name"].get<std::string>()).id());
   }
   return true;
+}
+
+// Why the PNG at `file` cannot be drawn, from its header alone (the headless game decodes no picture); empty when
+// it looks sound. The desktop renderer decodes it and reports what the header cannot show.
+std::string PngProblem(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot open " + file.string();
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                                 'I', 'H', 'D', 'R'};
+  if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
+      !std::equal(std::begin(kSignature), std::end(kSignature), header))
+    return file.string() + " is not a PNG picture";
+  auto be32 = [&](int at) {
+    return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 | uint32_t{header[at + 2]} << 8 | header[at + 3];
+  };
+  if (be32(16) == 0 || be32(20) == 0) return file.string() + " is a PNG with no pixels";
+  return {};
+}
+
+// Every sprite's file stays inside the sprite folder and is a PNG. A bad one is reported, and the sprite keeps its
+// name (content may still refer to it); it is drawn as nothing, as a sound that cannot be read plays as silence.
+void CheckSpriteFiles(const std::filesystem::path& listFile, const nlohmann::json& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const nlohmann::json& entry = list[i];
+    const auto file = entry.find("file");
+    if (file == entry.end() || !file->is_string()) continue;
+    const std::string name = entry["name"].get<std::string>();
+    const std::string where = listFile.string() + ": /" + std::to_string(i) + ": sprite \"" + name + "\": ";
+    const std::string relative = file->get<std::string>();
+    if (!IsContainedRelativePath(relative)) {
+      LogError(where + "\"" + relative + "\" must be a relative path inside " + listFile.parent_path().string());
+    } else if (const std::string problem = PngProblem(listFile.parent_path() / relative); !problem.empty()) {
+      LogError(where + problem);
+    }
+  }
 }
 
 }  // namespace
@@ -112,6 +152,7 @@ bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& er
   nlohmann::json doc;
   const auto spritesFile = contentDir / "sprites" / "sprites.json";
   if (!ReadJson(spritesFile, doc, error) || !ReadNames(spritesFile, doc, sprites_, error)) return false;
+  CheckSpriteFiles(spritesFile, doc);
   const auto soundsFile = contentDir / "sounds" / "sounds.json";
   if (!ReadJson(soundsFile, doc, error) || !ReadNames(soundsFile, doc, clips_, error)) return false;
   for (const MaterialAsset& m : materials_) {
