@@ -16,6 +16,8 @@ inline constexpr std::string_view kMusicSliderValue = "MusicSliderValue";
 inline constexpr std::string_view kController = "Controller";
 inline constexpr std::string_view kCarName = "CarName";
 inline constexpr std::string_view kRewardTotal = "MY_REWARD_KEY";
+// 1 shows the ghost of the best drive while driving, 0 hides it; on while missing.
+inline constexpr std::string_view kGhostCar = "GhostCar";
 
 // "Player" + car index: 1 when the car is owned.
 inline std::string Player(int carIndex) { return "Player" + std::to_string(carIndex); }
