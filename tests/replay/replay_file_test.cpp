@@ -163,6 +163,13 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheReason) {
   nanAxis.push_back(0x08);  // axes
   Var(nanAxis, std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN()));
   Var(nanAxis, 0);
+  std::vector<uint8_t> badRotation = HeaderOnly();
+  Var(badRotation, 0);  // no frames
+  Var(badRotation, 0);  // no checks
+  Var(badRotation, 1);  // one ghost sample
+  for (int i = 0; i < 3; ++i) Var(badRotation, 0);
+  badRotation.push_back(7);  // its largest quaternion part is the eighth of four
+  for (int i = 0; i < 4; ++i) Var(badRotation, 0);
   std::vector<uint8_t> trailing = HeaderOnly();
   for (int i = 0; i < 5; ++i) trailing.push_back(0);
 
@@ -182,6 +189,7 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheReason) {
       {"longer than an hour", Resealed(hours), "longer than an hour"},
       {"an event on a widget it does not list", Resealed(strayEvent), "names a widget it does not list"},
       {"a NaN axis", Resealed(nanAxis), "not a finite number"},
+      {"a rotation with a fifth part", Resealed(badRotation), "not a rotation"},
       {"bytes after its end", Resealed(trailing), "bytes after its end"},
   };
   for (const Case& c : cases) {

@@ -396,7 +396,10 @@ bool ReadGhost(Reader& r, size_t maxSamples, std::vector<GhostSample>& ghost) {
       s.position[i] = static_cast<float>(pos[i]) / kMillimetres;
     }
     const uint8_t largest = r.U8();
-    if (largest > 3) r.Fail("a ghost rotation is not a rotation");
+    if (largest > 3) {
+      r.Fail("a ghost rotation is not a rotation");
+      break;
+    }
     float sum = 0.0f;
     float parts[4] = {};
     for (int i = 0, j = 0; i < 4; ++i) {
