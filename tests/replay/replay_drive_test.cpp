@@ -8,6 +8,12 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <random>
+
+#include "game/replay/replay_file.h"
+#include "platform/core/frame_ticks.h"
+
 namespace ds::test {
 namespace {
 
@@ -167,6 +173,64 @@ TEST_F(ReplayDriveTest, TheWatchReplayButtonsPlayTheDriveJustEnded) {
   LandBackgroundLoad();
   Ok("frames 1");
   EXPECT_EQ(Get("GameManager.levelNo"), kConesAhead + 1);
+}
+
+TEST_F(ReplayDriveTest, ADriveAtTheDesktopsUnevenFrameTimesReplaysBitForBit) {
+  // The desktop's frames follow the wall clock: times rounded onto the tick grid, and (for the rare frame a host
+  // does not round) times off it too.
+  StartCourse(kGround, kConesAhead);
+  Ok("autopilot on");
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> wall(0.004, 0.045);
+  FrameTicker ticker;
+  for (int i = 0; i < 6000 && ReplayState() == "recording"; ++i) world().Frame(i % 50 == 7 ? wall(random) : ticker.Next(wall(random)));
+  ASSERT_EQ(ReplayState(), "idle");
+  const DriveEnd drove = End("CompletePanel");
+  PlayBack();
+  EXPECT_EQ(End("CompletePanel"), drove);
+}
+
+TEST_F(ReplayDriveTest, AReplayOfAnotherGameOrADamagedFileIsRefusedAndTheGameGoesOn) {
+  StartCourse(kGround, kConesAhead);
+  Ok("input axis Vertical 1");
+  Ok("frames 90");
+  const std::filesystem::path file = dir / "drive.dsreplay";
+  Ok("replay save " + file.string());
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Replay drive;
+  std::string error;
+  ASSERT_TRUE(DecodeReplay(bytes, drive, error)) << error;
+  const auto write = [&](const std::string& name, const std::vector<uint8_t>& data) {
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                      static_cast<std::streamsize>(data.size()));
+    return (dir / name).string();
+  };
+  Replay older = drive;
+  older.header.gameVersion = "0.0.1";
+  Replay edited = drive;
+  edited.header.contentHash ^= 1;
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+  struct Case {
+    std::string file;
+    std::string says;
+  };
+  const Case cases[] = {
+      {write("older.dsreplay", EncodeReplay(older)), "recorded by Driving School 0.0.1 and cannot be played by version"},
+      {write("edited.dsreplay", EncodeReplay(edited)), "recorded on a course that has changed since"},
+      {write("cut.dsreplay", cut), "damaged or cut short"},
+      {write("text.dsreplay", {'h', 'e', 'l', 'l', 'o'}), "not a Driving School replay file"},
+      {(dir / "missing.dsreplay").string(), "cannot read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const nlohmann::json answer = nlohmann::json::parse(session->console().Execute("replay load " + c.file));
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_NE(answer.value("error", "").find(c.says), std::string::npos) << answer.dump();
+    EXPECT_EQ(ReplayState(), "recording") << "the drive goes on";
+  }
+  Ok("frames 10");
+  EXPECT_TRUE(Ok("replay status")["frame"].get<int>() > 90);
 }
 
 }  // namespace

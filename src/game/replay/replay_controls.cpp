@@ -24,6 +24,7 @@ void ReplayControls::Describe(ClassBuilder<ReplayControls>& c) {
       .Field("camera", &ReplayControls::camera)
       .Field("dragArea", &ReplayControls::dragArea)
       .Field("playLabel", &ReplayControls::playLabel)
+      .Field("playIcon", &ReplayControls::playIcon)
       .Field("speedLabel", &ReplayControls::speedLabel)
       .Field("cameraLabel", &ReplayControls::cameraLabel)
       .Field("timeLabel", &ReplayControls::timeLabel)
@@ -126,7 +127,9 @@ void ReplayControls::SetShown(bool shown) {
 
 void ReplayControls::Refresh(const ReplayPlayer& player, const InputFrame& live, float dt) {
   using State = ReplayPlayer::State;
-  SetLabel(playLabel, player.state() == State::Playing ? "PAUSE" : "PLAY");
+  const bool playing = player.state() == State::Playing;
+  SetLabel(playLabel, playing ? "PAUSE" : "PLAY");
+  if (Image* icon = playIcon.get()) icon->sprite = SpriteRef{Name(playing ? "pause" : "play")};
   char speed[16];
   std::snprintf(speed, sizeof speed, player.speed() < 1.0f ? "%.2g×" : "%.0f×", player.speed());
   SetLabel(speedLabel, speed);

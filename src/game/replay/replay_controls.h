@@ -10,6 +10,7 @@
 
 namespace ds {
 
+class Image;
 class Text;
 class Slider;
 class PointerTarget;
@@ -24,6 +25,7 @@ class ReplayControls : public Component {
   ObjectRef camera;            // the viewer's camera (a Camera above the course's)
   Ref<PointerTarget> dragArea;  // the screen-wide layer under the controls
   Ref<Text> playLabel;
+  Ref<Image> playIcon;
   Ref<Text> speedLabel;
   Ref<Text> cameraLabel;
   Ref<Text> timeLabel;
