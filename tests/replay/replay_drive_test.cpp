@@ -12,6 +12,8 @@
 #include <random>
 
 #include "game/replay/replay_file.h"
+#include "game/replay/replay_store.h"
+#include "platform/core/log.h"
 #include "platform/core/frame_ticks.h"
 
 namespace ds::test {
@@ -231,6 +233,39 @@ TEST_F(ReplayDriveTest, AReplayOfAnotherGameOrADamagedFileIsRefusedAndTheGameGoe
   }
   Ok("frames 10");
   EXPECT_TRUE(Ok("replay status")["frame"].get<int>() > 90);
+}
+
+TEST_F(ReplayDriveTest, AHostileFilesPressesGainNothing) {
+  DriveHitContinueFail();
+  const std::filesystem::path file = dir / "drive.dsreplay";
+  Ok("replay save " + file.string());
+  Replay drive;
+  std::string error;
+  ASSERT_TRUE(ReplayStore::ReadFile(file, drive, error)) << error;
+  // Presses no player made: "Watch replay" while its own replay plays, and a button while it is hidden.
+  const auto press = [&](const std::string& path, size_t frame) {
+    drive.widgets.push_back(path);
+    ReplayEvent e;
+    e.widget = static_cast<uint32_t>(drive.widgets.size() - 1);
+    ReplayFrame& f = drive.frames[frame];
+    drive.events.insert(drive.events.begin() + f.firstEvent + f.eventCount, e);
+    ++f.eventCount;
+    for (size_t i = frame + 1; i < drive.frames.size(); ++i) ++drive.frames[i].firstEvent;
+  };
+  press("/Canvas/CompletePanel/Card/Next", 10);
+  ReplayFrame after = drive.frames.back();  // one frame more, with the failed panel up
+  after.firstEvent = static_cast<uint32_t>(drive.events.size());
+  after.eventCount = 0;
+  drive.frames.push_back(after);
+  press("/Canvas/FailedPanel/Card/WatchReplay", drive.frames.size() - 1);
+  ASSERT_TRUE(ReplayStore::WriteAtomically(dir / "hostile.dsreplay", EncodeReplay(drive), error)) << error;
+  TakeLogLines();
+  PlayBack((dir / "hostile.dsreplay").string());
+  bool refused = false;
+  for (const LogLine& l : TakeLogLines()) refused |= l.text == "replay: a recorded frame cannot start, seek or leave a replay";
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(ReplayState(), "ended");
+  EXPECT_TRUE(Shown("/Canvas/FailedPanel"));
 }
 
 }  // namespace

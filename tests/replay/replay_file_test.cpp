@@ -170,6 +170,8 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheReason) {
   for (int i = 0; i < 3; ++i) Var(badRotation, 0);
   badRotation.push_back(7);  // its largest quaternion part is the eighth of four
   for (int i = 0; i < 4; ++i) Var(badRotation, 0);
+  Replay overlay = Sample();
+  overlay.widgets[0] = "/DontDestroyOnLoad/Replays/Overlay/Bar/Exit";  // the replay's own controls
   std::vector<uint8_t> trailing = HeaderOnly();
   for (int i = 0; i < 5; ++i) trailing.push_back(0);
 
@@ -190,6 +192,7 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheReason) {
       {"an event on a widget it does not list", Resealed(strayEvent), "names a widget it does not list"},
       {"a NaN axis", Resealed(nanAxis), "not a finite number"},
       {"a rotation with a fifth part", Resealed(badRotation), "not a rotation"},
+      {"a press on the replay's own controls", EncodeReplay(overlay), "names a widget outside the course"},
       {"bytes after its end", Resealed(trailing), "bytes after its end"},
   };
   for (const Case& c : cases) {

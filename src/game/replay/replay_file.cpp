@@ -515,6 +515,7 @@ bool DecodeReplay(std::span<const uint8_t> bytes, Replay& out, std::string& erro
     std::string path = r.Str(kMaxWidgetPathBytes, "bytes of widget path");
     if (r.ok() && (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos))
       r.Fail("a widget path is not an object path");
+    if (r.ok() && path.rfind("/DontDestroyOnLoad", 0) == 0) r.Fail("it names a widget outside the course");
     out.widgets.push_back(std::move(path));
   }
   if (r.ok()) ReadFrames(r, out);

@@ -42,7 +42,14 @@ bool ReplayPlayer::realTime() const {
   return world_.loadTiming() == LoadTiming::WhenParsed;
 }
 
+bool ReplayPlayer::Reentered() const {
+  // A recorded press runs the pressed button's bindings; none of them may start, seek or leave a replay meanwhile.
+  if (running_) LogError("replay: a recorded frame cannot start, seek or leave a replay");
+  return running_;
+}
+
 void ReplayPlayer::Play(std::shared_ptr<const Replay> replay) {
+  if (Reentered()) return;
   if (!active()) {
     realStore_ = world_.Service<PrefsStore>();
     if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
@@ -111,7 +118,8 @@ void ReplayPlayer::SetSpeed(float speed) { speed_ = std::clamp(speed, kMinSpeed,
 void ReplayPlayer::StepSpeed(int direction) { SetSpeed(direction > 0 ? speed_ * 2.0f : speed_ * 0.5f); }
 
 void ReplayPlayer::Seek(uint32_t frame) {
-  if (!active()) return;
+  if (!active() || Reentered()) return;
+  if (state_ == State::Ended && frame < length()) state_ = State::Playing;
   frame = std::min(frame, length());
   if (frame < frame_) Restart();
   seekTarget_ = frame;
@@ -119,7 +127,7 @@ void ReplayPlayer::Seek(uint32_t frame) {
 }
 
 void ReplayPlayer::Exit() {
-  if (!active()) return;
+  if (!active() || Reentered()) return;
   if (frame_ < length()) {
     exitWhenDone_ = true;
     RunToEnd();
@@ -201,9 +209,9 @@ void ReplayPlayer::AdvanceSeek() {
 
 void ReplayPlayer::RunRecordedFrame() {
   const ReplayFrame& f = replay_->frames[frame_];
+  running_ = true;
   for (uint32_t i = 0; i < f.eventCount; ++i) Apply(replay_->events[f.firstEvent + i]);
   world_.input().SetSmoothedAxes(smooth_);
-  running_ = true;
   world_.RunFrame(f.dt);
   running_ = false;
   if (!active()) return;  // the drive left the course in that frame
@@ -240,7 +248,9 @@ void ReplayPlayer::Apply(const ReplayEvent& e) {
   GameObject* o = world_.FindObject(replay_->widgets[e.widget]);
   switch (e.kind) {
     case ReplayEvent::Kind::Click:
-      if (Button* b = o ? o->GetComponent<Button>() : nullptr) b->Click();
+      // Only where a player could have pressed it: a drive in step always can, a hostile file gains nothing.
+      if (Button* b = o ? o->GetComponent<Button>() : nullptr; b && b->interactable && b->isActiveAndEnabled())
+        b->Click();
       return;
     case ReplayEvent::Kind::Hold:
       if (Button* b = o ? o->GetComponent<Button>() : nullptr) b->pressed = e.flag;

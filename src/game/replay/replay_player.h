@@ -75,6 +75,7 @@ class ReplayPlayer final : public FrameDriver {
   void HandleKeys(const InputFrame& live);
   void HandBack();
   bool realTime() const;
+  bool Reentered() const;
 
   World& world_;
   std::shared_ptr<const Replay> replay_;

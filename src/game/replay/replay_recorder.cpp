@@ -18,6 +18,15 @@ constexpr int kCourseScene = 2;
 constexpr size_t kFramesReserved = 16384;
 constexpr size_t kGhostReserved = 2048;
 
+// Whether the widget belongs to the active scene (the course's), not to a keep-alive overlay (ads, the replay's own).
+bool InScene(const Component& widget) {
+  const GameObject* root = &widget.gameObject();
+  while (root->parent()) root = root->parent();
+  for (const auto& r : widget.world().sceneRoots())
+    if (r.get() == root) return true;
+  return false;
+}
+
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(World& world, std::string gameVersion, uint64_t contentHash)
@@ -86,8 +95,7 @@ void ReplayRecorder::FrameInput(double dt, const InputFrame& frame) {
 }
 
 void ReplayRecorder::WidgetChanged(const Component& widget, ReplayEvent event) {
-  if (!recording_ || world_.inFrame() || widget.gameObject().destroyed()) return;
-  if (widget.gameObject().path().rfind("/DontDestroyOnLoad", 0) == 0) return;  // not the course's
+  if (!recording_ || world_.inFrame() || widget.gameObject().destroyed() || !InScene(widget)) return;
   event.widget = WidgetIndex(widget);
   // Only where a dragged widget is when the frame reads it matters: one drag per widget between frames.
   if (event.kind == ReplayEvent::Kind::Drag && drive_.events.size() > eventsBefore_) {
@@ -169,6 +177,10 @@ void ReplayRecorder::Finish(DriveOutcome outcome) {
   if (GameManager* gm = GameManager::instance.get()) drive_.header.elapsed = gm->elapsedTime;
   // A drive whose clock never ran (left from its briefing) shows nothing worth keeping.
   if (outcome == DriveOutcome::Left && lastElapsed_ <= 0.0f) return;
+  // Down from the room reserved for a long drive to what this one took.
+  drive_.frames.shrink_to_fit();
+  drive_.ghost.shrink_to_fit();
+  drive_.checks.shrink_to_fit();
   finished_ = std::make_shared<Replay>(std::move(drive_));
   drive_ = Replay{};
 }

@@ -22,6 +22,15 @@ namespace fs = std::filesystem;
 constexpr const char* kExtension = ".dsreplay";
 constexpr const char* kTemporary = ".tmp";
 
+// What a best drive keeps in memory: all but its frames.
+std::shared_ptr<const Replay> GhostOf(const Replay& drive) {
+  auto ghost = std::make_shared<Replay>();
+  ghost->header = drive.header;
+  ghost->ghost = drive.ghost;
+  ghost->splits = drive.splits;
+  return ghost;
+}
+
 std::string LevelName(int modeNo, int levelNo) {
   char name[48];
   std::snprintf(name, sizeof name, "chapter%d-level%02d", modeNo, levelNo);
@@ -84,7 +93,7 @@ void ReplayStore::LoadBests() {
     if (!ReplayMismatch(h, gameVersion_, contentHash_).empty() || h.outcome != DriveOutcome::Completed ||
         file.filename() != BestFile(h.modeNo, h.levelNo).filename())
       continue;  // another version's best: the next completed drive takes its place
-    best_[{h.modeNo, h.levelNo}] = std::move(drive);
+    best_[{h.modeNo, h.levelNo}] = GhostOf(*drive);
   }
 }
 
@@ -101,7 +110,7 @@ void ReplayStore::Keep(std::shared_ptr<const Replay> drive) {
   Queue({dir_ / "recent" / (std::string(stamp) + "-" + LevelName(h.modeNo, h.levelNo) + kExtension), drive, true});
   std::shared_ptr<const Replay>& best = best_[{h.modeNo, h.levelNo}];
   if (best ? BetterDrive(h, best->header) : h.outcome == DriveOutcome::Completed) {
-    best = drive;
+    best = GhostOf(*drive);
     Queue({BestFile(h.modeNo, h.levelNo), drive, false});
   } else if (!best) {
     best_.erase({h.modeNo, h.levelNo});

@@ -31,7 +31,8 @@ class ReplayStore {
 
   // Keeps a finished drive among the recent ones, and as its level's best when it beats the best kept.
   void Keep(std::shared_ptr<const Replay> drive);
-  // The level's best drive, or null.
+  // The level's best drive, or null: its header, the car's path and the checkpoint times (what the ghost needs; the
+  // frames stay on disk).
   std::shared_ptr<const Replay> Best(int modeNo, int levelNo) const;
   // Returns once every queued write is on disk (tests; the game never waits).
   void WaitForWrites();

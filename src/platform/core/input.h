@@ -3,7 +3,6 @@
 // the console's `input` command headless, the autopilot) feeds it at any time; once per frame, before any game code
 // runs, the world takes what was fed as one InputFrame and latches it, so every component of a frame reads the same
 // input and a recorded frame of input replays exactly.
-#include <array>
 #include <cstdint>
 #include <string_view>
 
