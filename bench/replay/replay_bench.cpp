@@ -84,12 +84,17 @@ void SizeCounters(benchmark::State& state, const Replay& drive) {
 
 void BM_ReplayBytesAutopilot(benchmark::State& state) {
   Session s;
-  std::shared_ptr<const Replay> drive = s.AutopilotDrive(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  std::shared_ptr<const Replay> drive =
+      s.AutopilotDrive(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!drive) return state.SkipWithError("no drive");
   for (auto _ : state) benchmark::DoNotOptimize(EncodeReplay(*drive));
   SizeCounters(state, *drive);
 }
-BENCHMARK(BM_ReplayBytesAutopilot)->ArgNames({"chapter", "level"})->Args({1, 24})->Args({3, 19})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayBytesAutopilot)
+    ->ArgNames({"chapter", "level"})
+    ->Args({1, 24})
+    ->Args({3, 19})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ReplayBytesKeyboard(benchmark::State& state) {
   Session s;
@@ -112,7 +117,8 @@ BENCHMARK(BM_ReplayBytesKeyboard)->Unit(benchmark::kMicrosecond);
 // A recorded drive played back to its end as fast as it goes: one iteration is one playback.
 void BM_ReplayPlayback(benchmark::State& state) {
   Session s;
-  std::shared_ptr<const Replay> drive = s.AutopilotDrive(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  std::shared_ptr<const Replay> drive =
+      s.AutopilotDrive(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!drive) return state.SkipWithError("no drive");
   double simulated = 0.0;
   bool inStep = true;
@@ -129,7 +135,12 @@ void BM_ReplayPlayback(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
   state.counters["in_step"] = inStep ? 1 : 0;
 }
-BENCHMARK(BM_ReplayPlayback)->ArgNames({"chapter", "level"})->Args({1, 24})->Args({3, 19})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayPlayback)
+    ->ArgNames({"chapter", "level"})
+    ->Args({1, 24})
+    ->Args({3, 19})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A whole course frame while the autopilot drives, with the recorder on (as always in the game) or off.
 void BM_CourseFrame(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "game/course/game_manager.h"
 #include "game/game_classes.h"
 #include "game/replay/replay_console.h"
+#include "game/replay/course_content.h"
 #include "game/replay/replay_system.h"
 #include "platform/ads/ads_install.h"
 #include "platform/audio/audio_source.h"

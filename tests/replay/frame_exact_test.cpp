@@ -1,9 +1,8 @@
 // A run with a fixed frame time repeats frame for frame, scene loads included: the same script run twice gives the
 // same world state at every tenth frame, through the menu, a course, the next course, the quiz and a restart.
-#include "course_session.h"
-
 #include <cstdlib>
 
+#include "course_session.h"
 #include "game/course/game_manager.h"
 
 namespace ds::test {

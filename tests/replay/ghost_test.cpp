@@ -1,11 +1,10 @@
 // The ghost of the best drive: shown on the level's next drive when the switch is on, driving that drive's path by
 // the course clock, with no body, so it hits nothing and no trigger sees it; the time against it at each checkpoint.
-#include "replay_session.h"
-
 #include "game/course/game_manager.h"
 #include "game/replay/replay_system.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_components.h"
+#include "replay_session.h"
 
 namespace ds::test {
 namespace {

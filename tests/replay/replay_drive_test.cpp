@@ -1,20 +1,18 @@
 // Real drives recorded as a player drives them and played back: the same car path, hits, panels and time, bit for
 // bit, in the same game and in a new one; the viewer's controls; playback never pays coins twice.
-#include "replay_session.h"
-
-#include "game/course/game_manager.h"
-#include "game/state/progress.h"
-#include "platform/physics/physics_components.h"
-
 #include <unistd.h>
 
 #include <fstream>
 #include <random>
 
+#include "game/course/game_manager.h"
 #include "game/replay/replay_file.h"
 #include "game/replay/replay_store.h"
-#include "platform/core/log.h"
+#include "game/state/progress.h"
 #include "platform/core/frame_ticks.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_components.h"
+#include "replay_session.h"
 
 namespace ds::test {
 namespace {
@@ -144,8 +142,8 @@ TEST_F(ReplayDriveTest, TheViewersControlsPauseSpeedSeekAndExitNeverChangeTheDri
 
 TEST_F(ReplayDriveTest, ADriveReplaysInAGameWithAnotherHistory) {
   const DriveEnd drove = DriveHitContinueFail();
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("ds-replay-history-" + std::to_string(::getpid()) + ".dsreplay");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("ds-replay-history-" + std::to_string(::getpid()) + ".dsreplay");
   Ok("replay save " + file.string());
   // A new game that has been through other scenes first: another course and the menu.
   TearDown();
@@ -185,7 +183,8 @@ TEST_F(ReplayDriveTest, ADriveAtTheDesktopsUnevenFrameTimesReplaysBitForBit) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> wall(0.004, 0.045);
   FrameTicker ticker;
-  for (int i = 0; i < 6000 && ReplayState() == "recording"; ++i) world().Frame(i % 50 == 7 ? wall(random) : ticker.Next(wall(random)));
+  for (int i = 0; i < 6000 && ReplayState() == "recording"; ++i)
+    world().Frame(i % 50 == 7 ? wall(random) : ticker.Next(wall(random)));
   ASSERT_EQ(ReplayState(), "idle");
   const DriveEnd drove = End("CompletePanel");
   PlayBack();
@@ -204,8 +203,8 @@ TEST_F(ReplayDriveTest, AReplayOfAnotherGameOrADamagedFileIsRefusedAndTheGameGoe
   std::string error;
   ASSERT_TRUE(DecodeReplay(bytes, drive, error)) << error;
   const auto write = [&](const std::string& name, const std::vector<uint8_t>& data) {
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                      static_cast<std::streamsize>(data.size()));
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return (dir / name).string();
   };
   Replay older = drive;
@@ -218,7 +217,8 @@ TEST_F(ReplayDriveTest, AReplayOfAnotherGameOrADamagedFileIsRefusedAndTheGameGoe
     std::string says;
   };
   const Case cases[] = {
-      {write("older.dsreplay", EncodeReplay(older)), "recorded by Driving School 0.0.1 and cannot be played by version"},
+      {write("older.dsreplay", EncodeReplay(older)),
+       "recorded by Driving School 0.0.1 and cannot be played by version"},
       {write("edited.dsreplay", EncodeReplay(edited)), "recorded on a course that has changed since"},
       {write("cut.dsreplay", cut), "damaged or cut short"},
       {write("text.dsreplay", {'h', 'e', 'l', 'l', 'o'}), "not a Driving School replay file"},
@@ -262,7 +262,8 @@ TEST_F(ReplayDriveTest, AHostileFilesPressesGainNothing) {
   TakeLogLines();
   PlayBack((dir / "hostile.dsreplay").string());
   bool refused = false;
-  for (const LogLine& l : TakeLogLines()) refused |= l.text == "replay: a recorded frame cannot start, seek or leave a replay";
+  for (const LogLine& l : TakeLogLines())
+    refused |= l.text == "replay: a recorded frame cannot start, seek or leave a replay";
   EXPECT_TRUE(refused);
   EXPECT_EQ(ReplayState(), "ended");
   EXPECT_TRUE(Shown("/Canvas/FailedPanel"));

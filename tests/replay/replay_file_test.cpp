@@ -1,11 +1,16 @@
 // The replay file: what is written reads back the same, and a file that is not a whole, sound replay of this game
 // is refused with a message saying why, whatever its bytes.
+#include "game/replay/replay_file.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
+#include <fstream>
 #include <random>
+#include <set>
 
-#include "game/replay/replay_file.h"
+#include "game/replay/course_content.h"
 #include "platform/core/frame_ticks.h"
 
 namespace ds {
@@ -13,8 +18,8 @@ namespace {
 
 Replay Sample() {
   Replay r;
-  r.header = {"0.1", 0x1234abcd5678ef00ull, 2, 7, 3, 4, 5, 1, -15, 6, 0.25f, 0.75f, 99, false, {0.5f, -1.0f},
-              DriveOutcome::Completed, 2, 61.25f};
+  r.header = {"0.1",         0x1234abcd5678ef00ull,   2, 7,     3, 4, 5, 1, -15, 6, 0.25f, 0.75f, 99, false,
+              {0.5f, -1.0f}, DriveOutcome::Completed, 2, 61.25f};
   r.widgets = {"/Canvas/Hud/Pause", "/Canvas/Hud/Controls/SteeringWheel/Wheel"};
   const auto frame = [&](double dt, InputFrame in) {
     r.frames.push_back({dt, in, static_cast<uint32_t>(r.events.size()), 0});
@@ -148,7 +153,7 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheReason) {
   Var(longRun, 1ull << 40);  // a run of a trillion frames
   std::vector<uint8_t> hours = HeaderOnly();
   Var(hours, 800'000);
-  hours.push_back(1);  // the frame time changes ...
+  hours.push_back(1);   // the frame time changes ...
   Var(hours, 768 + 1);  // ... to 0.1 s
   hours.push_back(0);
   Var(hours, 799'998);  // and stays: 22 hours
@@ -212,6 +217,34 @@ TEST(ReplayFile, AnotherGameOrChangedContentIsNamed) {
             "This replay was recorded by Driving School 0.1 and cannot be played by version 0.2.");
   EXPECT_EQ(ReplayMismatch(h, "0.1", h.contentHash + 1),
             "This replay was recorded on a course that has changed since, so it cannot be played.");
+}
+
+TEST(CourseContent, TheHashCoversWhatTheCourseIsBuiltFromAndNothingElse) {
+  namespace fs = std::filesystem;
+  const fs::path content = DS_CONTENT_DIR;
+  std::set<std::string> files;
+  for (const fs::path& f : CourseContentFiles(content)) files.insert(fs::relative(f, content).generic_string());
+  for (const char* in :
+       {"scenes/course.json", "levels/city_07.json", "templates/cars/car.json", "templates/course/button.json",
+        "templates/guidance/start_page.json", "templates/replay/ghost.json"})
+    EXPECT_TRUE(files.contains(in)) << in;
+  for (const char* out : {"scenes/menu.json", "templates/replay/controls.json", "templates/ads/rewards.json",
+                          "templates/menu/button.json"})
+    EXPECT_FALSE(files.contains(out)) << out;
+
+  // A copy of the course's content: a changed level changes the hash, a changed menu does not.
+  const fs::path copy = fs::temp_directory_path() / ("ds-content-" + std::to_string(::getpid()));
+  fs::remove_all(copy);
+  fs::create_directories(copy);
+  for (const char* folder : {"scenes", "templates", "levels"})
+    fs::copy(content / folder, copy / folder, fs::copy_options::recursive);
+  const uint64_t before = HashCourseContent(copy);
+  EXPECT_EQ(before, HashCourseContent(content));
+  std::ofstream(copy / "scenes" / "menu.json", std::ios::app) << " ";
+  EXPECT_EQ(HashCourseContent(copy), before);
+  std::ofstream(copy / "levels" / "city_07.json", std::ios::app) << " ";
+  EXPECT_NE(HashCourseContent(copy), before);
+  fs::remove_all(copy);
 }
 
 }  // namespace

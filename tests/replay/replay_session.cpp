@@ -20,8 +20,8 @@ DriveEnd ReplayTest::End(const std::string& panel) {
   const nlohmann::json h = Ok("hash");
   const nlohmann::json car = Obj(Get("GameManager.vehicleBody").get<std::string>());
   const std::string card = "/Canvas/" + panel + "/Card/";
-  return {h["objects"], h["course"], TextAt(card + "Hits/Value"), TextAt(card + "Time/Value"), car["position"],
-          car["rotation"]};
+  return {h["objects"],    h["course"],    TextAt(card + "Hits/Value"), TextAt(card + "Time/Value"),
+          car["position"], car["rotation"]};
 }
 
 void ReplayTest::PlayBack(const std::string& file) {

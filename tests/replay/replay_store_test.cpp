@@ -1,7 +1,8 @@
 // The drives kept on disk: the best of each level is replaced only by a better one, the recent ones are pruned, a
 // damaged file is moved aside, and a write killed half-way leaves the old file or the new one.
-#include <gtest/gtest.h>
+#include "game/replay/replay_store.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <random>
 
 #include "game/replay/replay_file.h"
-#include "game/replay/replay_store.h"
 #include "platform/core/log.h"
 
 namespace ds {
@@ -64,13 +64,13 @@ TEST_F(ReplayStoreTest, TheBestDriveIsReplacedOnlyByABetterOne) {
     std::pair<int, float> best;  // on disk afterwards
   };
   const Step steps[] = {
-      {DriveOutcome::Failed, 0, 10.0f, {-1, 0.0f}},      // a failed drive is never a best
+      {DriveOutcome::Failed, 0, 10.0f, {-1, 0.0f}},  // a failed drive is never a best
       {DriveOutcome::Completed, 2, 40.0f, {2, 40.0f}},
-      {DriveOutcome::Completed, 3, 20.0f, {2, 40.0f}},   // more hits: worse, however fast
-      {DriveOutcome::Completed, 2, 41.0f, {2, 40.0f}},   // as many hits, slower
+      {DriveOutcome::Completed, 3, 20.0f, {2, 40.0f}},  // more hits: worse, however fast
+      {DriveOutcome::Completed, 2, 41.0f, {2, 40.0f}},  // as many hits, slower
       {DriveOutcome::Left, 0, 5.0f, {2, 40.0f}},
       {DriveOutcome::Completed, 2, 39.5f, {2, 39.5f}},
-      {DriveOutcome::Completed, 0, 55.0f, {0, 55.0f}},   // fewest hits first
+      {DriveOutcome::Completed, 0, 55.0f, {0, 55.0f}},  // fewest hits first
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.hits);
@@ -117,11 +117,13 @@ TEST_F(ReplayStoreTest, AnotherVersionsBestMakesWayAndADamagedOneIsMovedAside) {
   TakeLogLines();
   EXPECT_EQ(BestOnDisk(), (std::pair{-1, 0.0f}));
   bool logged = false;
-  for (const LogLine& l : TakeLogLines()) logged |= l.level == LogLevel::Error && l.text.find("moved aside") != std::string::npos;
+  for (const LogLine& l : TakeLogLines())
+    logged |= l.level == LogLevel::Error && l.text.find("moved aside") != std::string::npos;
   EXPECT_TRUE(logged);
   EXPECT_FALSE(fs::exists(best));
   size_t aside = 0;
-  for (const auto& e : fs::directory_iterator(dir / "best")) aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+  for (const auto& e : fs::directory_iterator(dir / "best"))
+    aside += e.path().filename().string().find(".damaged-") != std::string::npos;
   EXPECT_EQ(aside, 1u) << "kept for the player, out of the way";
 }
 

@@ -16,9 +16,9 @@ struct Replay;
 class GhostCar : public Component {
   DS_COMPONENT(GhostCar)
  public:
-  ObjectRef car;                 // the translucent car: its body, with the wheels as children
+  ObjectRef car;                  // the translucent car: its body, with the wheels as children
   std::vector<ObjectRef> wheels;  // FL, FR, RL, RR
-  ObjectRef splitPanel;          // shown for `splitSeconds` after each checkpoint
+  ObjectRef splitPanel;           // shown for `splitSeconds` after each checkpoint
   Ref<Text> splitText;
   float splitSeconds = 3.0f;
   Color aheadColor{0.42f, 0.9f, 0.45f, 1.0f};

@@ -25,21 +25,21 @@ struct ReplayHeader {
   int modeNo = 0;            // chapter 1..3
   int levelNo = 0;
   // The stored values the course reads, as they were when it began.
-  int car = 0;               // "ActiveCar"
-  int paint = 0;             // "CurrentPaint" + car number
-  int rim = 0;               // "RimModelCurrent" + car number
-  int scheme = 2;            // "Controller"
-  int coins = 0;             // "Coins"
-  int unlock = 0;            // the chapter's unlock counter
+  int car = 0;     // "ActiveCar"
+  int paint = 0;   // "CurrentPaint" + car number
+  int rim = 0;     // "RimModelCurrent" + car number
+  int scheme = 2;  // "Controller"
+  int coins = 0;   // "Coins"
+  int unlock = 0;  // the chapter's unlock counter
   float soundVolume = 0.5f;
   float musicVolume = 0.5f;
-  uint64_t seed = 0;         // the world's random numbers were seeded with this as the course began
+  uint64_t seed = 0;                 // the world's random numbers were seeded with this as the course began
   bool loadedBetweenFrames = false;  // the course scene came in between two frames (a test's direct load)
-  Vec2 smoothedAxes{0.0f};   // the keyboard axes' smoothing before the first frame
+  Vec2 smoothedAxes{0.0f};           // the keyboard axes' smoothing before the first frame
   // How it ended.
   DriveOutcome outcome = DriveOutcome::Left;
-  int hits = 0;              // every obstacle hit of the drive, also those before a continue
-  float elapsed = 0.0f;      // the course clock at the end (the time on the result panel)
+  int hits = 0;          // every obstacle hit of the drive, also those before a continue
+  float elapsed = 0.0f;  // the course clock at the end (the time on the result panel)
 };
 
 // A player's change to one of the course's widgets between two frames, or a continue granted by a rewarded ad.
@@ -53,7 +53,7 @@ struct ReplayEvent {
 };
 
 struct ReplayFrame {
-  double dt = 0.0;      // the frame's unscaled time
+  double dt = 0.0;  // the frame's unscaled time
   InputFrame input;
   uint32_t firstEvent = 0;  // the events applied before the frame, in Replay::events
   uint32_t eventCount = 0;
@@ -69,11 +69,11 @@ struct Replay {
   std::vector<std::string> widgets;  // object paths of the widgets the events name
   std::vector<ReplayFrame> frames;
   std::vector<ReplayEvent> events;
-  std::vector<uint32_t> checks;      // the state check after every kCheckEveryFrames frames
-  std::vector<GhostSample> ghost;    // the car every kGhostSampleSeconds of course time, from 0
-  std::vector<float> splits;         // the course clock at each checkpoint, in the order crossed
+  std::vector<uint32_t> checks;    // the state check after every kCheckEveryFrames frames
+  std::vector<GhostSample> ghost;  // the car every kGhostSampleSeconds of course time, from 0
+  std::vector<float> splits;       // the course clock at each checkpoint, in the order crossed
 
-  double Duration() const;           // the sum of the frames' times
+  double Duration() const;  // the sum of the frames' times
 };
 
 // Whether `a` is a better drive than `b`: fewer hits, then less time. Only completed drives rank.

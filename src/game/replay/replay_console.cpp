@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "game/replay/replay_file.h"
@@ -120,8 +119,9 @@ bool PlayerCommand(ReplayPlayer& player, const Args& args, std::string& error) {
     }
     player.SetCamera(args[1] == "chase" ? ReplayPlayer::CameraMode::Chase : ReplayPlayer::CameraMode::Free);
   } else {
-    error = "usage: replay status | save FILE | load FILE | watch | pause | play | speed X | seek FRAME | run | "
-            "camera chase|free | exit";
+    error =
+        "usage: replay status | save FILE | load FILE | watch | pause | play | speed X | seek FRAME | run | "
+        "camera chase|free | exit";
     return false;
   }
   return true;

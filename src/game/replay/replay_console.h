@@ -6,10 +6,9 @@
 //   replay watch                  plays the last drive, as the "Watch replay" buttons do
 //   replay pause | play | speed X | seek FRAME | run | camera chase|free | exit
 //   hash                          hashes of the world's objects, course fields and store
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace ds {
 

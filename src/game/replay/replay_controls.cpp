@@ -90,7 +90,7 @@ void ReplayControls::Faster() {
 void ReplayControls::ToggleCamera() {
   if (ReplayPlayer* p = Player())
     p->SetCamera(p->camera() == ReplayPlayer::CameraMode::Chase ? ReplayPlayer::CameraMode::Free
-                                                                 : ReplayPlayer::CameraMode::Chase);
+                                                                : ReplayPlayer::CameraMode::Chase);
   snap_ = true;
 }
 
@@ -135,7 +135,9 @@ void ReplayControls::Refresh(const ReplayPlayer& player, const InputFrame& live,
   SetLabel(speedLabel, speed);
   SetLabel(cameraLabel, player.camera() == ReplayPlayer::CameraMode::Chase ? "CHASE" : "FREE");
   SetLabel(timeLabel, Clock(player.playedSeconds()) + " / " + Clock(player.durationSeconds()));
-  std::string status = player.state() == State::Ended ? "End of the drive" : player.state() == State::Paused ? "Paused" : "";
+  std::string status = player.state() == State::Ended    ? "End of the drive"
+                       : player.state() == State::Paused ? "Paused"
+                                                         : "";
   if (!player.inStep()) status = "Out of step with the recording after frame " + std::to_string(player.outOfStepAt());
   SetLabel(statusLabel, status);
   if (Slider* s = scrubber.get(); s && player.length() > 0) {
@@ -158,8 +160,8 @@ void ReplayControls::PlaceCamera(const ReplayPlayer& player, const InputFrame& l
   const PhysicsSystem* physics = world().GetSystem<PhysicsSystem>();
   if (Mat4 m; physics && physics->InterpolatedMatrix(car, physics->interpolationAlpha(), m)) {
     carPosition = Vec3(m[3]);
-    carRotation = glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])),
-                                           glm::normalize(Vec3(m[2]))));
+    carRotation =
+        glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])), glm::normalize(Vec3(m[2]))));
   }
   const Vec3 up(0, 1, 0);
   const Vec3 pivot = carPosition + up * kLookHeight;
@@ -187,7 +189,8 @@ void ReplayControls::PlaceCamera(const ReplayPlayer& player, const InputFrame& l
     }
     pitch_ = std::clamp(pitch_, 5.0f, 85.0f);
     const float yaw = glm::radians(yaw_), pitch = glm::radians(pitch_);
-    wanted = pivot + orbitDistance * Vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    wanted =
+        pivot + orbitDistance * Vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
   }
   if (snap_ || !std::isfinite(dt)) {
     smoothed_ = wanted;

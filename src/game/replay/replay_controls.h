@@ -21,8 +21,8 @@ class ReplayControls : public Component {
  public:
   static Ref<ReplayControls> instance;
 
-  ObjectRef overlay;           // shown while a replay plays
-  ObjectRef camera;            // the viewer's camera (a Camera above the course's)
+  ObjectRef overlay;            // shown while a replay plays
+  ObjectRef camera;             // the viewer's camera (a Camera above the course's)
   Ref<PointerTarget> dragArea;  // the screen-wide layer under the controls
   Ref<Text> playLabel;
   Ref<Image> playIcon;
@@ -61,7 +61,7 @@ class ReplayControls : public Component {
 
   bool snap_ = true;
   Vec3 smoothed_{0.0f};
-  float yaw_ = 0.0f;    // free camera, degrees about the car
+  float yaw_ = 0.0f;  // free camera, degrees about the car
   float pitch_ = 25.0f;
   Vec2 lastDrag_{0.0f};
   bool dragging_ = false;

@@ -197,7 +197,10 @@ void WriteEvent(Writer& w, const ReplayEvent& e) {
   w.U8(static_cast<uint8_t>(e.kind));
   switch (e.kind) {
     case ReplayEvent::Kind::Click: w.Var(e.widget); break;
-    case ReplayEvent::Kind::Hold: w.Var(e.widget); w.U8(e.flag ? 1 : 0); break;
+    case ReplayEvent::Kind::Hold:
+      w.Var(e.widget);
+      w.U8(e.flag ? 1 : 0);
+      break;
     case ReplayEvent::Kind::Drag:
       w.Var(e.widget);
       w.U8(e.flag ? 1 : 0);
@@ -205,7 +208,10 @@ void WriteEvent(Writer& w, const ReplayEvent& e) {
       w.V2(e.offset);
       w.V2(e.extent);
       break;
-    case ReplayEvent::Kind::Slide: w.Var(e.widget); w.F32(e.value); break;
+    case ReplayEvent::Kind::Slide:
+      w.Var(e.widget);
+      w.F32(e.value);
+      break;
     case ReplayEvent::Kind::Continue: w.U8(e.flag ? 1 : 0); break;
   }
 }
@@ -310,7 +316,8 @@ bool ReadFrames(Reader& r, Replay& out) {
     }
     if (flags & kTime) {
       const uint64_t ticks = r.Var();
-      f.dt = ticks > 0 ? TicksToSeconds(static_cast<int64_t>(std::min<uint64_t>(ticks - 1, kTicksPerSecond))) : r.F64("frame time");
+      f.dt = ticks > 0 ? TicksToSeconds(static_cast<int64_t>(std::min<uint64_t>(ticks - 1, kTicksPerSecond)))
+                       : r.F64("frame time");
       if (ticks > kTicksPerSecond + 1 || f.dt < 0.0 || f.dt > 1.0) r.Fail("a frame time is out of range");
       last.dt = f.dt;
     }
@@ -363,7 +370,8 @@ void WriteGhost(Writer& w, const std::vector<GhostSample>& ghost) {
   std::array<int64_t, 3> lastRot{};
   for (const GhostSample& s : ghost) {
     for (int i = 0; i < 3; ++i) {
-      const int64_t mm = std::llround(std::clamp(s.position[i], -kMaxGhostCoordinate, kMaxGhostCoordinate) * kMillimetres);
+      const int64_t mm =
+          std::llround(std::clamp(s.position[i], -kMaxGhostCoordinate, kMaxGhostCoordinate) * kMillimetres);
       w.SignedVar(mm - lastPos[i]);
       lastPos[i] = mm;
     }
@@ -507,7 +515,8 @@ bool DecodeReplay(std::span<const uint8_t> bytes, Replay& out, std::string& erro
   h.outcome = static_cast<DriveOutcome>(outcome);
   h.hits = r.Int(0, 1'000'000, "hit count");
   h.elapsed = r.F32("time");
-  if (std::abs(h.smoothedAxes.x) > 1.0f || std::abs(h.smoothedAxes.y) > 1.0f) r.Fail("its axis smoothing is out of range");
+  if (std::abs(h.smoothedAxes.x) > 1.0f || std::abs(h.smoothedAxes.y) > 1.0f)
+    r.Fail("its axis smoothing is out of range");
   if (h.elapsed < 0.0f || h.elapsed > kMaxReplaySeconds) r.Fail("its time is out of range");
 
   const uint32_t widgets = r.Count(kMaxReplayWidgets, "widgets");

@@ -74,9 +74,12 @@ void ReplayPlayer::Restart() {
   scratch_ = PrefsStore::InMemory();
   if (realStore_) {
     for (const PrefsStore::Entry& e : realStore_->Dump()) {
-      if (e.type == PrefType::Int) scratch_->SetInt(e.key, e.i);
-      else if (e.type == PrefType::Float) scratch_->SetFloat(e.key, e.f);
-      else if (e.type == PrefType::String) scratch_->SetString(e.key, e.s);
+      if (e.type == PrefType::Int)
+        scratch_->SetInt(e.key, e.i);
+      else if (e.type == PrefType::Float)
+        scratch_->SetFloat(e.key, e.f);
+      else if (e.type == PrefType::String)
+        scratch_->SetString(e.key, e.s);
     }
   }
   scratch_->SetInt(keys::kActiveCar, h.car);
@@ -108,8 +111,10 @@ void ReplayPlayer::Restart() {
 }
 
 void ReplayPlayer::SetPaused(bool paused) {
-  if (state_ == State::Playing && paused) state_ = State::Paused;
-  else if (state_ == State::Paused && !paused) state_ = State::Playing;
+  if (state_ == State::Playing && paused)
+    state_ = State::Paused;
+  else if (state_ == State::Paused && !paused)
+    state_ = State::Playing;
   budget_ = 0.0;
 }
 
@@ -241,8 +246,10 @@ void ReplayPlayer::Apply(const ReplayEvent& e) {
     const auto grant = [] {
       if (GameManager* gm = GameManager::instance.get()) gm->ContinueGameByWatchingAd();
     };
-    if (e.flag) world_.Post(grant);
-    else grant();
+    if (e.flag)
+      world_.Post(grant);
+    else
+      grant();
     return;
   }
   GameObject* o = world_.FindObject(replay_->widgets[e.widget]);

@@ -84,8 +84,8 @@ class ReplayPlayer final : public FrameDriver {
   State state_ = State::Idle;
   CameraMode camera_ = CameraMode::Chase;
   float speed_ = 1.0f;
-  double budget_ = 0.0;      // played time owed to the viewer's clock
-  uint32_t frame_ = 0;       // the next recorded frame to run
+  double budget_ = 0.0;  // played time owed to the viewer's clock
+  uint32_t frame_ = 0;   // the next recorded frame to run
   double played_ = 0.0;
   double duration_ = 0.0;
   int64_t seekTarget_ = -1;  // a frame being sought, or -1

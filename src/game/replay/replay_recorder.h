@@ -57,7 +57,7 @@ class ReplayRecorder {
   double lastDt_ = 0.0;
   InputFrame lastInput_;
   Vec2 lastSmooth_{0.0f};
-  uint32_t eventsBefore_ = 0;       // events up to here belong to frames already recorded
+  uint32_t eventsBefore_ = 0;  // events up to here belong to frames already recorded
   std::vector<std::pair<SlotId, uint32_t>> widgetIndex_;
   int lastHits_ = 0;
   float lastElapsed_ = 0.0f;

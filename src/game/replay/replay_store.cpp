@@ -49,7 +49,8 @@ ReplayStore::ReplayStore(fs::path dir, std::string gameVersion, uint64_t content
     : dir_(std::move(dir)), gameVersion_(std::move(gameVersion)), contentHash_(contentHash) {
   LoadBests();
   recentCounter_ = static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
   writer_ = std::jthread([this](std::stop_token stop) { Loop(stop); });
 }
 

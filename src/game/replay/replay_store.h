@@ -41,8 +41,7 @@ class ReplayStore {
   std::filesystem::path BestFile(int modeNo, int levelNo) const;
 
   // Writes `bytes` to `file` through `file`.tmp, synced, then renamed over it. False with `error`.
-  static bool WriteAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes,
-                              std::string& error);
+  static bool WriteAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::string& error);
   // Reads and checks a replay file. False with `error` naming the file and what is wrong.
   static bool ReadFile(const std::filesystem::path& file, Replay& out, std::string& error);
 

@@ -1,9 +1,5 @@
 #include "game/replay/replay_system.h"
 
-#include <algorithm>
-#include <fstream>
-#include <vector>
-
 #include "game/replay/replay_file.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -117,29 +113,6 @@ ReplaySystem* FindReplays(World& world) { return world.GetSystem<ReplaySystem>()
 
 void NoteContinueForReplay(World& world) {
   if (ReplaySystem* replays = FindReplays(world)) replays->recorder().ContinueGranted(world.inFrame());
-}
-
-uint64_t HashCourseContent(const std::filesystem::path& contentDir) {
-  // What the course is built from; sprites, sounds and the menu do not change how a drive plays.
-  namespace fs = std::filesystem;
-  std::vector<fs::path> files{contentDir / "scenes" / "course.json"};
-  std::error_code ec;
-  for (const char* folder : {"templates", "levels"})
-    for (const auto& entry : fs::recursive_directory_iterator(contentDir / folder, ec))
-      if (entry.is_regular_file(ec) && entry.path().extension() == ".json") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  uint64_t h = 0xcbf29ce484222325ull;
-  const auto add = [&h](const char* data, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(data[i])) * 0x100000001b3ull;
-  };
-  for (const fs::path& file : files) {
-    const std::string name = fs::relative(file, contentDir, ec).generic_string();
-    add(name.data(), name.size() + 1);
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    add(bytes.data(), bytes.size());
-  }
-  return h;
 }
 
 const char* GameVersion() { return DS_GAME_VERSION; }

@@ -58,10 +58,7 @@ ReplaySystem* FindReplays(World& world);
 // A continue was granted to the course (the recorder notes it; nothing happens without a replay system).
 void NoteContinueForReplay(World& world);
 
-// The hash of the course's content (the course scene, templates and levels under `contentDir`).
-uint64_t HashCourseContent(const std::filesystem::path& contentDir);
 // This game's version, as replays name it.
 const char* GameVersion();
-
 
 }  // namespace ds

@@ -2,9 +2,8 @@
 
 #include <bit>
 #include <cstdio>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "game/course/game_manager.h"
 #include "platform/core/game_object.h"
