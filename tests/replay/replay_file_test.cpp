@@ -18,8 +18,9 @@ namespace {
 
 Replay Sample() {
   Replay r;
-  r.header = {"0.1",         0x1234abcd5678ef00ull,   2, 7,     3, 4, 5, 1, -15, 6, 0.25f, 0.75f, 99, false,
-              {0.5f, -1.0f}, DriveOutcome::Completed, 2, 61.25f};
+  // Version, content, chapter 2 level 7, car 3 with paint 4 and rims 5, scheme 1, -15 coins, unlock counter 6, seed.
+  r.header = {"0.1", 0x1234abcd5678ef00ull, 2, 7, 3, 4, 5, 1, -15, 6, 99, false, {0.5f, -1.0f},
+              DriveOutcome::Completed, 2, 61.25f};
   r.widgets = {"/Canvas/Hud/Pause", "/Canvas/Hud/Controls/SteeringWheel/Wheel"};
   const auto frame = [&](double dt, InputFrame in) {
     r.frames.push_back({dt, in, static_cast<uint32_t>(r.events.size()), 0});
@@ -109,8 +110,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
                      a.unlock, a.seed, a.loadedBetweenFrames, a.outcome, a.hits),
             std::tie(b.gameVersion, b.contentHash, b.modeNo, b.levelNo, b.car, b.paint, b.rim, b.scheme, b.coins,
                      b.unlock, b.seed, b.loadedBetweenFrames, b.outcome, b.hits));
-  EXPECT_EQ(std::tie(a.soundVolume, a.musicVolume, a.smoothedAxes, a.elapsed),
-            std::tie(b.soundVolume, b.musicVolume, b.smoothedAxes, b.elapsed));
+  EXPECT_EQ(std::tie(a.smoothedAxes, a.elapsed), std::tie(b.smoothedAxes, b.elapsed));
   EXPECT_EQ(back.widgets, r.widgets);
   ASSERT_EQ(back.frames.size(), r.frames.size());
   for (size_t i = 0; i < r.frames.size(); ++i) {

@@ -88,8 +88,6 @@ void ReplayPlayer::Restart() {
   scratch_->SetInt(keys::kController, h.scheme);
   scratch_->SetInt(keys::kCoins, h.coins);
   if (const Chapter* chapter = FindChapter(h.modeNo)) scratch_->SetInt(chapter->counterKey, h.unlock);
-  scratch_->SetFloat(keys::kSoundSliderValue, h.soundVolume);
-  scratch_->SetFloat(keys::kMusicSliderValue, h.musicVolume);
   world_.SetService<PrefsStore>(scratch_.get());
 
   ResetSharedMenuFields();

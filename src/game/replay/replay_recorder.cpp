@@ -67,8 +67,6 @@ void ReplayRecorder::Begin() {
     h.scheme = prefs->GetInt(keys::kController);
     h.coins = prefs->GetInt(keys::kCoins);
     h.unlock = prefs->GetInt(FindChapter(h.modeNo)->counterKey);
-    h.soundVolume = prefs->GetFloat(keys::kSoundSliderValue);
-    h.musicVolume = prefs->GetFloat(keys::kMusicSliderValue);
   }
   // The course's random numbers start from a seed of their own, so a replay can start them the same way.
   h.seed = world_.random().Next();
