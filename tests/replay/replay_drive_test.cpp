@@ -133,6 +133,10 @@ TEST_F(ReplayDriveTest, TheViewersControlsPauseSpeedSeekAndExitNeverChangeTheDri
   const nlohmann::json ended = Ok("replay run");
   EXPECT_TRUE(ended["inStep"].get<bool>());
   EXPECT_EQ(End("FailedPanel"), drove);
+  Ok("press /DontDestroyOnLoad/Replays/Overlay/Bar/PlayPause");  // at the end: again from the start
+  EXPECT_EQ(Ok("replay status")["frame"], 0);
+  EXPECT_EQ(Ok("replay status")["state"], "playing");
+  Ok("replay run");
   Ok("press /DontDestroyOnLoad/Replays/Overlay/Bar/Exit");
   EXPECT_EQ(ReplayState(), "idle");
   Ok("press /Canvas/FailedPanel/Card/Restart");  // the course goes on live

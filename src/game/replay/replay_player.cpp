@@ -109,6 +109,7 @@ void ReplayPlayer::Restart() {
 }
 
 void ReplayPlayer::SetPaused(bool paused) {
+  if (state_ == State::Ended && !paused) return Seek(0);  // play again from the start
   if (state_ == State::Playing && paused)
     state_ = State::Paused;
   else if (state_ == State::Paused && !paused)

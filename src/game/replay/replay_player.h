@@ -37,6 +37,7 @@ class ReplayPlayer final : public FrameDriver {
 
   bool active() const { return state_ != State::Idle; }
   State state() const { return state_; }
+  // Pauses or plays on; playing at the end plays again from the start.
   void SetPaused(bool paused);
   // Clamped to kMinSpeed..kMaxSpeed.
   void SetSpeed(float speed);
