@@ -1,66 +1,35 @@
 // Recorded drives: how many bytes a minute of driving takes, how fast a drive plays back headless, and what the
 // recording and the ghost cost a frame next to the course frame.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "app/game_setup.h"
+#include "bench_session.h"
 #include "game/course/game_manager.h"
 #include "game/replay/ghost_car.h"
 #include "game/replay/replay_file.h"
 #include "game/replay/replay_system.h"
-#include "game/state/progress.h"
-#include "platform/core/log.h"
 
 namespace ds {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = BenchSession::kFrame;
 
-struct Session {
-  std::filesystem::path dir;
-  std::unique_ptr<GameSession> session;
-
+// The bench game with ads that never fill and the replays at hand.
+struct Session : BenchSession {
   Session() {
-    static const bool registered = (RegisterAllClasses(), SetLogEcho(false), true);
-    (void)registered;
-    dir = std::filesystem::temp_directory_path() / ("ds-replay-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string error;
-    session = CreateHeadlessGame(DS_CONTENT_DIR, dir / "prefs.sqlite3", error);
-    if (!session) std::fprintf(stderr, "%s\n", error.c_str());
     Run("ads consent status not-required");
     Run("ads fill 0");
-    world().Frame(kFrame);
   }
-  ~Session() {
-    session.reset();
-    std::filesystem::remove_all(dir);
-  }
-  World& world() { return session->world(); }
   ReplaySystem& replays() { return *FindReplays(world()); }
-  bool Run(const std::string& line) {
-    const std::string answer = session->console().Execute(line);
-    if (answer.find("\"ok\":true") != std::string::npos) return true;
-    std::fprintf(stderr, "%s -> %s\n", line.c_str(), answer.c_str());
-    return false;
-  }
-  void StartCourse(int modeNo, int levelNo) {
-    SharedMenuFields().modeNo = modeNo;
-    SharedMenuFields().levelNo = levelNo;
-    std::string error;
-    if (!world().LoadSceneNow(2, error)) std::fprintf(stderr, "%s\n", error.c_str());
-    world().Frame(kFrame);
-    if (modeNo != 3) {
-      const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
-      Run("press /Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start");
-    }
+  // Starts the course and closes its start page (chapters one and two).
+  void StartDriving(int modeNo, int levelNo) {
+    StartCourse(modeNo, levelNo);
+    if (modeNo == 3) return;
+    const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
+    Run("press /Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start");
   }
   // The autopilot drives the level to its end; the recorded drive.
   std::shared_ptr<const Replay> AutopilotDrive(int modeNo, int levelNo) {
-    StartCourse(modeNo, levelNo);
+    StartDriving(modeNo, levelNo);
     Run("autopilot on");
     for (int i = 0; i < 9000 && replays().recorder().recording(); ++i) world().Frame(kFrame);
     Run("autopilot off");
@@ -98,7 +67,7 @@ BENCHMARK(BM_ReplayBytesAutopilot)
 
 void BM_ReplayBytesKeyboard(benchmark::State& state) {
   Session s;
-  s.StartCourse(3, 0);
+  s.StartDriving(3, 0);
   s.Run("input key W down");
   const char* steer[] = {"D", "A"};
   for (int second = 0; second < 30 && s.replays().recorder().recording(); ++second) {
@@ -152,7 +121,7 @@ void BM_CourseFrame(benchmark::State& state) {
     GameManager* gm = GameManager::instance.get();
     if (!gm || !gm->timerGoing) {
       state.PauseTiming();
-      s.StartCourse(3, 19);
+      s.StartDriving(3, 19);
       s.Run("autopilot on");
       ++drives;
       state.ResumeTiming();
@@ -166,7 +135,7 @@ BENCHMARK(BM_CourseFrame)->ArgNames({"recording"})->Arg(0)->Arg(1)->Unit(benchma
 // The recorder's own work in a frame, alone: taking the frame's input and reading the course's progress.
 void BM_RecorderPerFrame(benchmark::State& state) {
   Session s;
-  s.StartCourse(3, 19);
+  s.StartDriving(3, 19);
   ReplaySystem& replays = s.replays();
   InputFrame input;
   input.keysDown = KeyBit(Key::W);
@@ -186,7 +155,7 @@ void BM_GhostPerFrame(benchmark::State& state) {
   Session s;
   if (!s.AutopilotDrive(3, 19)) return state.SkipWithError("no drive");
   s.replays().store().WaitForWrites();
-  s.StartCourse(3, 19);
+  s.StartDriving(3, 19);
   GhostCar* ghost = s.world().FindObjectOfType<GhostCar>();
   if (!ghost || !ghost->car->activeInHierarchy()) return state.SkipWithError("no ghost shown");
   GameManager* gm = GameManager::instance.get();
