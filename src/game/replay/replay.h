@@ -19,6 +19,10 @@ inline constexpr uint32_t kCheckEveryFrames = 120;
 
 enum class DriveOutcome : uint8_t { Left = 0, Completed = 1, Failed = 2 };
 
+// Stored indices (car, paint, rim, scheme) are kept within this; the course falls back on its own for any value
+// outside its lists, and the car number (index + 1) can never overflow.
+inline constexpr int kMaxStoredIndex = 1'000'000;
+
 struct ReplayHeader {
   std::string gameVersion;   // the game that recorded it; a replay plays only in the same version
   uint64_t contentHash = 0;  // of the course's content files

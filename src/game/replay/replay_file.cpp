@@ -497,10 +497,10 @@ bool DecodeReplay(std::span<const uint8_t> bytes, Replay& out, std::string& erro
   h.contentHash = r.U64();
   h.modeNo = r.Int(1, 3, "chapter");
   h.levelNo = r.Int(0, 99, "level");
-  h.car = r.Int(0, 99, "car");
-  h.paint = r.Int(-1000, 1000, "paint");
-  h.rim = r.Int(-1000, 1000, "rim");
-  h.scheme = r.Int(-1000, 1000, "control scheme");
+  h.car = r.Int(-kMaxStoredIndex, kMaxStoredIndex, "car");
+  h.paint = r.Int(-kMaxStoredIndex, kMaxStoredIndex, "paint");
+  h.rim = r.Int(-kMaxStoredIndex, kMaxStoredIndex, "rim");
+  h.scheme = r.Int(-kMaxStoredIndex, kMaxStoredIndex, "control scheme");
   h.coins = r.Int(INT32_MIN, INT32_MAX, "coins");
   h.unlock = r.Int(INT32_MIN, INT32_MAX, "unlock counter");
   h.seed = r.U64();

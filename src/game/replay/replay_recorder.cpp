@@ -1,5 +1,7 @@
 #include "game/replay/replay_recorder.h"
 
+#include <algorithm>
+
 #include "game/course/game_manager.h"
 #include "game/replay/course_progress.h"
 #include "game/replay/world_hash.h"
@@ -61,10 +63,11 @@ void ReplayRecorder::Begin() {
   h.modeNo = shared.modeNo;
   h.levelNo = shared.levelNo;
   if (const PrefsStore* prefs = world_.Service<PrefsStore>()) {
-    h.car = prefs->GetInt(keys::kActiveCar);
-    h.paint = prefs->GetInt(keys::CurrentPaint(h.car + 1));
-    h.rim = prefs->GetInt(keys::RimModelCurrent(h.car + 1));
-    h.scheme = prefs->GetInt(keys::kController);
+    const auto index = [](int v) { return std::clamp(v, -kMaxStoredIndex, kMaxStoredIndex); };
+    h.car = index(prefs->GetInt(keys::kActiveCar));
+    h.paint = index(prefs->GetInt(keys::CurrentPaint(h.car + 1)));
+    h.rim = index(prefs->GetInt(keys::RimModelCurrent(h.car + 1)));
+    h.scheme = index(prefs->GetInt(keys::kController));
     h.coins = prefs->GetInt(keys::kCoins);
     h.unlock = prefs->GetInt(FindChapter(h.modeNo)->counterKey);
   }
