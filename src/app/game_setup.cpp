@@ -3,6 +3,9 @@
 #include "game/autopilot/autopilot.h"
 #include "game/course/game_manager.h"
 #include "game/game_classes.h"
+#include "game/replay/replay_console.h"
+#include "game/replay/course_content.h"
+#include "game/replay/replay_system.h"
 #include "platform/ads/ads_install.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -36,6 +39,29 @@ void SetUpGame(GameSession& session) {
     return AutopilotCommand(world, args, answer, commandError);
   });
   if (session.options().autopilot) EngageAutopilot(world);
+  InstallReplays(session);
+}
+
+void InstallReplays(GameSession& session) {
+  const HostOptions& options = session.options();
+  const std::filesystem::path prefs = options.prefsPath.empty() ? PrefsStore::DefaultPath() : options.prefsPath;
+  World& world = session.world();
+  ReplaySystem& replays = world.AddSystem(std::make_unique<ReplaySystem>(
+      world, prefs.parent_path() / "replays", GameVersion(), HashCourseContent(options.contentDir)));
+  session.console().RegisterCommand(
+      "replay", [&world, &replays](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+        return ReplayCommand(world, replays, args, answer, error);
+      });
+  session.console().RegisterCommand(
+      "hash", [&world](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+        return HashCommand(world, args, answer, error);
+      });
+}
+
+bool StartCommandLineReplay(GameSession& session, std::string& error) {
+  if (session.options().replay.empty()) return true;
+  ReplaySystem* replays = FindReplays(session.world());
+  return replays && replays->WatchFile(session.options().replay, error);
 }
 
 std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& options) {

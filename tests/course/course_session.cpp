@@ -1,8 +1,5 @@
 #include "course_session.h"
 
-#include <chrono>
-#include <thread>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -45,12 +42,7 @@ void CourseTest::TearDown() {
   std::filesystem::remove_all(dir);
 }
 
-void CourseTest::WaitForSceneToLeave(int index) {
-  for (int i = 0; i < 5000 && world().activeSceneIndex() == index; ++i) {
-    Ok("frames 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
+void CourseTest::LandBackgroundLoad() { Ok("wait " + std::to_string(kClockedLoadSeconds)); }
 
 nlohmann::json CourseTest::Ok(const std::string& line) {
   const std::string out = session->console().Execute(line);

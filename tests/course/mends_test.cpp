@@ -125,7 +125,7 @@ TEST_F(MendsTest, MissingStartPagesPanelsOrCarNeverStopTheCourse) {
 
     // With no course running there is no controller to grant to.
     Ok("call GameManager.Home");
-    WaitForSceneToLeave(2);
+    LandBackgroundLoad();
     EXPECT_EQ(GameManager::instance.get(), nullptr);
     EXPECT_EQ(InstructionsHandle::instance.get(), nullptr);
   }
@@ -144,7 +144,7 @@ TEST_F(MendsTest, TheSharedFieldsOutliveTheMenuAndStartAfreshWithIt) {
   Ok("call GameManager.ContinueLevel");
   EXPECT_TRUE(SharedMenuFields().continueLevel);
   Ok("call GameManager.Home");
-  WaitForSceneToLeave(2);
+  LandBackgroundLoad();
   Ok("frames 1");
   EXPECT_EQ(SharedMenuFields().modeNo, 0);
   EXPECT_FALSE(SharedMenuFields().continueLevel) << "a new menu drops a pending reward";

@@ -136,7 +136,7 @@ TEST(QuizPlay, NextLevelGoesOnToTheNextCourseOfChapterOneOrBackToTheMenu) {
     EXPECT_EQ(SharedMenuFields().levelNo, c.levelNoAfter);
     EXPECT_TRUE(q.Visible(kLoadingPanel));
     EXPECT_FALSE(q.Visible(kGameOverPanel));
-    EXPECT_EQ(q.RunUntilScene(c.scene), c.scene);
+    EXPECT_EQ(q.SceneAfterLoad(), c.scene);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(QuizPlay, NextLevelWithoutACourseToFollowGoesToTheMenu) {
     q.StartQuiz(c.levelNo);
     q.Ok("call QuizManager.NextLevel");
     EXPECT_EQ(SharedMenuFields().levelNo, c.levelNoAfter);
-    EXPECT_EQ(q.RunUntilScene(c.scene), c.scene);
+    EXPECT_EQ(q.SceneAfterLoad(), c.scene);
   }
 }
 
@@ -284,7 +284,7 @@ TEST(QuizPlay, HomeShowsTheCoverAndLoadsTheMenuInTheBackground) {
     EXPECT_TRUE(q.Visible(kLoadingPanel));
     EXPECT_TRUE(q.session().world().loading());
     EXPECT_EQ(q.session().world().activeSceneIndex(), 3) << "the quiz stays while the menu loads";
-    EXPECT_EQ(q.RunUntilScene(1), 1);
+    EXPECT_EQ(q.SceneAfterLoad(), 1);
   }
 }
 

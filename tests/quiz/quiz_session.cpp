@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -84,14 +82,9 @@ int QuizSession::TakeLogCount(const std::string& text) {
   return n;
 }
 
-int QuizSession::RunUntilScene(int index, int maxFrames) {
-  // Headless frames take no wall time, while a background load parses on a worker thread: give it real time.
-  World& world = session_->world();
-  for (int i = 0; i < maxFrames && world.activeSceneIndex() != index && world.sceneError().empty(); ++i) {
-    Ok("frames 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return world.activeSceneIndex();
+int QuizSession::SceneAfterLoad() {
+  Ok("wait " + std::to_string(kClockedLoadSeconds));
+  return session_->world().activeSceneIndex();
 }
 
 }  // namespace ds::test

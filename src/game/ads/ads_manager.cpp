@@ -138,6 +138,12 @@ void AdsManager::OnDestroy() {
   if (rewardedAd) rewardedAd->Destroy();
 }
 
-AdsManager* Ads() { return AdsManager::instance.get(); }
+namespace {
+bool adsMuted = false;
+}  // namespace
+
+AdsManager* Ads() { return adsMuted ? nullptr : AdsManager::instance.get(); }
+
+void MuteCourseAds(bool muted) { adsMuted = muted; }
 
 }  // namespace ds

@@ -98,5 +98,7 @@ class AdsManager : public Component {
 
 // The live ad manager, or nullptr (callers then skip the request).
 AdsManager* Ads();
+// While muted Ads() answers null, so a course played back from a replay asks for no ads.
+void MuteCourseAds(bool muted);
 
 }  // namespace ds

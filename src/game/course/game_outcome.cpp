@@ -5,6 +5,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/course/course_ui.h"
 #include "game/course/game_manager.h"
+#include "game/replay/replay_system.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/prefs/prefs_store.h"
@@ -83,6 +84,7 @@ void GameManager::ContinueLevel() {
 }
 
 void GameManager::ContinueGameByWatchingAd() {
+  NoteContinueForReplay(world());  // a grant from outside the course: a replay must grant it too
   HideAllPanels();
   timerGoing = true;
   timeRemaining = timeLimit;
