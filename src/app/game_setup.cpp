@@ -34,7 +34,7 @@ void SetUpGame(GameSession& session) {
   session.world().AddSystem(std::make_unique<AudioSystem>(session.world(), std::move(clips)));
   InstallAds(session);
   World& world = session.world();
-  session.console().RegisterCommand("autopilot", [&world](const std::vector<std::string>& args,
+  session.console().RegisterCommand("autopilot", kAutopilotUsage, [&world](const std::vector<std::string>& args,
                                                           nlohmann::json& answer, std::string& commandError) {
     return AutopilotCommand(world, args, answer, commandError);
   });
@@ -49,11 +49,11 @@ void InstallReplays(GameSession& session) {
   ReplaySystem& replays = world.AddSystem(std::make_unique<ReplaySystem>(
       world, prefs.parent_path() / "replays", GameVersion(), HashCourseContent(options.contentDir)));
   session.console().RegisterCommand(
-      "replay", [&world, &replays](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+      "replay", kReplayUsage, [&world, &replays](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
         return ReplayCommand(world, replays, args, answer, error);
       });
   session.console().RegisterCommand(
-      "hash", [&world](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+      "hash", kHashUsage, [&world](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
         return HashCommand(world, args, answer, error);
       });
 }

@@ -13,7 +13,7 @@ ads::AdServices& InstallAds(GameSession& session) {
       world, world.platform().DeviceId(), prefs.parent_path() / "ad-consent", options.seed));
   world.SetService<ads::AdServices>(&services);
   services.SetOverlay(&CreateAdOverlay(world));
-  session.console().RegisterCommand("ads", ads::MakeAdsCommand(services));
+  session.console().RegisterCommand("ads", ads::kAdsUsage, ads::MakeAdsCommand(services));
   return services;
 }
 
