@@ -6,7 +6,7 @@
 #include "game/replay/replay_console.h"
 #include "game/replay/course_content.h"
 #include "game/replay/replay_system.h"
-#include "platform/ads/ads_install.h"
+#include "app/ads_install.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_components.h"

@@ -1,7 +1,7 @@
-#include "platform/ads/ads_install.h"
+#include "app/ads_install.h"
 
 #include "platform/ads/ad_overlay.h"
-#include "platform/ads/ads_console.h"
+#include "app/ads_console.h"
 
 namespace ds {
 

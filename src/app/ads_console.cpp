@@ -1,4 +1,4 @@
-#include "platform/ads/ads_console.h"
+#include "app/ads_console.h"
 
 #include <cmath>
 #include <cstdlib>
