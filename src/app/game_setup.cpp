@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "game/ads/ads_manager.h"
 #include "game/autopilot/autopilot.h"
 #include "game/course/game_manager.h"
 #include "game/game_classes.h"
@@ -27,13 +28,14 @@ void RegisterAllClasses() {
 
 void SetUpGame(GameSession& session) {
   session.world().AddSystem(std::make_unique<PhysicsSystem>(session.world()));
-  DrivingCamera::resetToFirstView = CameraResetRequested;
+  World& world = session.world();
+  world.SetService<CameraViewRule>(&world.OwnedService<CourseCameraRule>());
   std::string error;
   ClipLibrary clips = LoadClipLibrary(session.options().contentDir / "sounds", error);
   if (!error.empty()) LogError(error);  // the clips that loaded still play
   session.world().AddSystem(std::make_unique<AudioSystem>(session.world(), std::move(clips)));
   InstallAds(session);
-  World& world = session.world();
+  InstallAdRequests(world);
   session.console().RegisterCommand("autopilot", kAutopilotUsage, [&world](const std::vector<std::string>& args,
                                                           nlohmann::json& answer, std::string& commandError) {
     return AutopilotCommand(world, args, answer, commandError);
