@@ -2,16 +2,13 @@
 // A real game session (real store on disk, real content, the simulated ad networks installed by SetUpGame) on a
 // store of its own, driven through the console the way a player would; the rewards trust a clock the test sets.
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include "console_session.h"
 #include "platform/core/log.h"
-#include "platform/host/session.h"
 #include "platform/rewards/rewards_clock.h"
 
 namespace ds {
@@ -40,39 +37,32 @@ class FakeRewardsClock : public RewardsClock {
   int64_t steady = 1'000;
 };
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public ::testing::Test, public ConsoleSession {
  protected:
   void SetUp() override;
-  void TearDown() override;
+  void TearDown() override { Close(); }
 
   // Closes the game and starts it again on the same store and consent file.
   void Relaunch();
-  GameSession& session() { return *session_; }
-  World& world() { return session_->world(); }
   AdsManager& ads();
 
-  nlohmann::json Run(const std::string& line);
-  nlohmann::json Ok(const std::string& line);
-  std::string Fails(const std::string& line);
-  nlohmann::json Value(const std::string& expr) { return Ok("get " + expr)["value"]; }
-  int Pref(const std::string& key) { return Ok("pref get " + key)["value"].get<int>(); }
-  bool Active(const std::string& path) { return Ok("obj " + path)["value"]["activeInHierarchy"].get<bool>(); }
-  std::string TextAt(const std::string& path) { return Ok("obj " + path)["value"]["text"].get<std::string>(); }
+  nlohmann::json Value(const std::string& expr) { return Get(expr); }
+  int Pref(const std::string& key) { return PrefInt(key); }
+  bool Active(const std::string& path) { return Shown(path); }
+  std::string TextAt(const std::string& path) { return Text(path); }
   std::string OnScreen() { return Value("AdOverlay.showing").get<std::string>(); }
 
   // Switches to `scene` at once and runs its first frame (the start-up frame runs first when still pending).
   void Enter(int scene);
 
   // Log lines since the last take.
-  std::vector<LogLine> TakeLog();
-  std::vector<std::string> TakeTexts();
+  std::vector<LogLine> TakeLog() { return TakeLogLines(); }
+  std::vector<std::string> TakeTexts() { return Logs(); }
 
   FakeRewardsClock clock;
-  std::filesystem::path dir;
 
  private:
   void Open();
-  std::unique_ptr<GameSession> session_;
 };
 
 // How often `text` occurs in `lines`.

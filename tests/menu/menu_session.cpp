@@ -1,37 +1,14 @@
 #include "menu_session.h"
 
-#include <unistd.h>
-
-#include "app/game_setup.h"
 #include "game/audio/audio_manager.h"
 #include "platform/core/world.h"
 
 namespace ds::test {
 
-void MenuSession::SetUp() {
-  RegisterAllClasses();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-  for (char& ch : name)
-    if (ch == '/') ch = '-';
-  dir = std::filesystem::temp_directory_path() / ("ds-menu-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-}
-
-void MenuSession::TearDown() {
-  session.reset();
-  std::filesystem::remove_all(dir);
-}
-
-void MenuSession::Open(const std::filesystem::path& contentDir) {
-  std::string error;
-  session = CreateHeadlessGame(contentDir, dir / "prefs.sqlite3", error);
-  ASSERT_TRUE(session) << error;
-}
-
 void MenuSession::StartMenu() {
-  if (!session) Open(DS_CONTENT_DIR);
+  if (!session) {
+    ASSERT_TRUE(OpenGame());
+  }
   Ok("ads consent answer consent");
   Ok("ads fill 0");
   if (Scene() == 0)
@@ -39,38 +16,6 @@ void MenuSession::StartMenu() {
   else
     LoadScene(1);
   ASSERT_EQ(Scene(), 1);
-}
-
-void MenuSession::LoadScene(int index) {
-  std::string error;
-  ASSERT_TRUE(session->world().LoadSceneNow(index, error)) << error;
-  Frames(1);
-}
-
-nlohmann::json MenuSession::Run(const std::string& line) {
-  const std::string out = session->console().Execute(line);
-  nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << out;
-  return j;
-}
-
-nlohmann::json MenuSession::Ok(const std::string& line) {
-  nlohmann::json j = Run(line);
-  EXPECT_TRUE(j.value("ok", false)) << line << " -> " << j.dump();
-  return j;
-}
-
-std::string MenuSession::Fails(const std::string& line) {
-  nlohmann::json j = Run(line);
-  EXPECT_FALSE(j.value("ok", true)) << line << " -> " << j.dump();
-  return j.value("error", "");
-}
-
-std::vector<std::string> MenuSession::Logs() {
-  std::vector<std::string> lines;
-  const nlohmann::json answer = Ok("log");
-  for (const auto& l : answer["lines"]) lines.push_back(l["text"].get<std::string>());
-  return lines;
 }
 
 bool MenuSession::Contains(const std::vector<std::string>& lines, const std::string& text) {

@@ -2,48 +2,29 @@
 // A real game session (store on disk, the game's content) driven through the console, as a player would.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/host/session.h"
+#include "console_session.h"
 
 namespace ds::test {
 
-class MenuSession : public ::testing::Test {
+class MenuSession : public ::testing::Test, public ConsoleSession {
  public:
-  void SetUp() override;
-  void TearDown() override;
+  void TearDown() override { Close(); }
 
   // Opens a session over `contentDir` (the game's content by default); scene 0 is loaded.
-  void Open(const std::filesystem::path& contentDir);
+  void Open(const std::filesystem::path& contentDir) { ASSERT_TRUE(OpenGame(contentDir)); }
   // Starts the menu as the game does: from the start-up scene the splash loads it after 10 s; from another scene
   // it is loaded at once. The simulated networks answer the consent form by themselves and fill no ad, so nothing
   // covers the menu; every request still reaches the ad manager.
   void StartMenu();
-  void LoadScene(int index);
 
-  nlohmann::json Run(const std::string& line);
-  nlohmann::json Ok(const std::string& line);
-  std::string Fails(const std::string& line);
-  nlohmann::json Get(const std::string& expr) { return Ok("get " + expr)["value"]; }
-  nlohmann::json Obj(const std::string& path) { return Ok("obj " + path)["value"]; }
-  bool Shown(const std::string& path) { return Obj(path)["activeInHierarchy"].get<bool>(); }
-  nlohmann::json Pref(const std::string& key) { return Ok("pref get " + key)["value"]; }
   void SetPref(const std::string& key, int value) { Ok("pref set " + key + " int " + std::to_string(value)); }
   void Press(const std::string& path) { Ok("press " + path); }
-  void Frames(int n) { Ok("frames " + std::to_string(n)); }
   // The object's local scale, x y z.
   std::vector<float> Scale(const std::string& path) { return Obj(path)["scale"].get<std::vector<float>>(); }
-  std::string TextOf(const std::string& path) { return Obj(path)["text"].get<std::string>(); }
-  // Runs frames until `seconds` of game time have passed.
-  void Wait(double seconds) { Ok("wait " + std::to_string(seconds)); }
-  int Scene() { return Ok("scene")["scene"].get<int>(); }
-  // Log lines since the last call.
-  std::vector<std::string> Logs();
+  std::string TextOf(const std::string& path) { return Text(path); }
   // Drops the log lines so far.
   void ClearLogs() { Logs(); }
   static bool Contains(const std::vector<std::string>& lines, const std::string& text);
@@ -54,9 +35,6 @@ class MenuSession : public ::testing::Test {
   std::vector<std::string> PlayingSounds();
   // The medium-rectangle banner is on screen, as the simulated network reports it.
   bool RectangleBannerVisible();
-
-  std::filesystem::path dir;
-  std::unique_ptr<GameSession> session;
 };
 
 }  // namespace ds::test

@@ -1,44 +1,16 @@
 // The car in the real course scene, driven through the console the way a player or a script drives it.
-#include <unistd.h>
-
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
-#include "app/game_setup.h"
+#include "console_session.h"
 #include "game/state/progress.h"
 
 namespace ds::test {
 namespace {
 
-class CourseSession : public ::testing::Test {
+class CourseSession : public ::testing::Test, public ConsoleSession {
  protected:
-  void SetUp() override {
-    RegisterAllClasses();
-    dir = std::filesystem::temp_directory_path() / ("ds-physics-course-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    HostOptions o;
-    o.headless = true;
-    o.contentDir = DS_CONTENT_DIR;
-    o.prefsPath = dir / "prefs.sqlite3";
-    std::string error;
-    session = GameSession::Create(o, MakeHeadlessPlatform(o), SetUpGame, error);
-    ASSERT_TRUE(session) << error;
-  }
-  void TearDown() override {
-    session.reset();
-    std::filesystem::remove_all(dir);
-  }
-  nlohmann::json Ok(const std::string& line) {
-    const nlohmann::json j = nlohmann::json::parse(session->console().Execute(line), nullptr, false);
-    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << j.dump();
-    return j;
-  }
-
-  std::filesystem::path dir;
-  std::unique_ptr<GameSession> session;
+  void SetUp() override { ASSERT_TRUE(OpenGame()); }
+  void TearDown() override { Close(); }
 };
 
 TEST_F(CourseSession, TheCourseCarDrivesSignalsAndFreezesFromTheConsole) {

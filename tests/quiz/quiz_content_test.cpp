@@ -59,7 +59,7 @@ TEST(QuizContent, TheFourQuizzesAreCompleteAndEveryPictureExists) {
     for (const json& question : list) {
       const std::string text = question["QuestionStr"];
       const std::string sprite = question["QuestionImg"];
-      EXPECT_TRUE(q.session().catalog().Exists(TypeKind::Sprite, Name(sprite))) << text << ": " << sprite;
+      EXPECT_TRUE(q.session->catalog().Exists(TypeKind::Sprite, Name(sprite))) << text << ": " << sprite;
       EXPECT_EQ(question["Answers"].size(), static_cast<size_t>(kAnswerButtons)) << text;
       const int correct = question["CorrectAnswers"];
       EXPECT_TRUE(correct >= 1 && correct <= kAnswerButtons) << text;

@@ -28,7 +28,7 @@ TEST(QuizPlay, EveryQuestionOfQuizOneIsAskedOnceInSeededRandomOrder) {
   std::vector<std::vector<std::string>> orders;
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    q.session().world().random().Seed(seed);
+    q.world().random().Seed(seed);
     q.StartQuiz(9);
     // A question is known by its text and its picture ("What does this sign mean?" comes with several signs).
     std::map<std::string, json> byKey;
@@ -133,7 +133,7 @@ TEST(QuizPlay, NextLevelGoesOnToTheNextCourseOfChapterOneOrBackToTheMenu) {
     q.StartQuiz(c.levelNo, c.levelNo);
     PlayQuiz(q);
     q.Ok("press " + std::string(kNextButton));
-    EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, c.levelNoAfter);
+    EXPECT_EQ(SharedMenuFields(q.world()).levelNo, c.levelNoAfter);
     EXPECT_TRUE(q.Visible(kLoadingPanel));
     EXPECT_FALSE(q.Visible(kGameOverPanel));
     EXPECT_EQ(q.SceneAfterLoad(), c.scene);
@@ -152,7 +152,7 @@ TEST(QuizPlay, NextLevelWithoutACourseToFollowGoesToTheMenu) {
     SCOPED_TRACE("levelNo " + std::to_string(c.levelNo));
     q.StartQuiz(c.levelNo);
     q.Ok("call QuizManager.NextLevel");
-    EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, c.levelNoAfter);
+    EXPECT_EQ(SharedMenuFields(q.world()).levelNo, c.levelNoAfter);
     EXPECT_EQ(q.SceneAfterLoad(), c.scene);
   }
 }
@@ -207,13 +207,13 @@ TEST(QuizPlay, RestartBringsBackTheFullListAndAScoreOfZeroAfterTwoSeconds) {
   EXPECT_TRUE(q.Visible(kLoadingPanel)) << "the cover stays for 2 seconds";
   EXPECT_EQ(q.Ok("get QuizManager.scoreCount")["value"], 8);
   q.Ok("wait 0.2");
-  EXPECT_EQ(q.session().world().activeSceneIndex(), 3);
+  EXPECT_EQ(q.world().activeSceneIndex(), 3);
   EXPECT_EQ(q.Ok("get QuizManager.QnA1")["value"].size(), 10u);
   EXPECT_EQ(q.Ok("get QuizManager.scoreCount")["value"], 0);
   EXPECT_EQ(q.Ok("get QuizManager.totalQuestions")["value"], 10);
   EXPECT_TRUE(q.Visible(kIntroPanel));
   EXPECT_FALSE(q.Visible(kLoadingPanel));
-  EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, 9);
+  EXPECT_EQ(SharedMenuFields(q.world()).levelNo, 9);
 }
 
 TEST(QuizPlay, AnEmptyListGoesStraightToAResultOfZeroOutOfZero) {
@@ -282,8 +282,8 @@ TEST(QuizPlay, HomeShowsTheCoverAndLoadsTheMenuInTheBackground) {
     if (c.from == From::Result) PlayQuiz(q);
     q.Ok("press " + std::string(c.button));
     EXPECT_TRUE(q.Visible(kLoadingPanel));
-    EXPECT_TRUE(q.session().world().loading());
-    EXPECT_EQ(q.session().world().activeSceneIndex(), 3) << "the quiz stays while the menu loads";
+    EXPECT_TRUE(q.world().loading());
+    EXPECT_EQ(q.world().activeSceneIndex(), 3) << "the quiz stays while the menu loads";
     EXPECT_EQ(q.SceneAfterLoad(), 1);
   }
 }

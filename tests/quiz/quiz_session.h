@@ -1,13 +1,9 @@
 #pragma once
 // A real game session on a fresh store, driven through the console the way a player would, with the quiz scene's
 // object paths and a few helpers for answering questions.
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/host/session.h"
+#include "console_session.h"
 
 namespace ds::test {
 
@@ -31,23 +27,19 @@ inline constexpr const char* kTitle = "/Canvas/Header/Title";
 inline constexpr int kAnswerButtons = 4;
 std::string OptionPath(int i);
 
-class QuizSession {
+class QuizSession : public ConsoleSession {
  public:
   // A session on a store of its own (removed again at the end), sitting in scene 0.
-  QuizSession();
-  ~QuizSession();
+  QuizSession() { OpenGame(); }
 
-  GameSession& session() { return *session_; }
-  // Runs a console line that must succeed and returns its answer.
-  nlohmann::json Ok(const std::string& line);
   // Loads the quiz scene at once with `levelNo` chosen and "ChapterOneLevelUnlock" at `counter` (when >= 0). The
   // quiz manager starts on the next frame, so fields can still be set before `frames 1`.
   void LoadQuiz(int levelNo, int counter = -1);
   // Loads the quiz scene and runs its first frame.
   void StartQuiz(int levelNo, int counter = -1);
 
-  std::string TextAt(const std::string& path);
-  bool Visible(const std::string& path);
+  std::string TextAt(const std::string& path) { return Text(path); }
+  bool Visible(const std::string& path) { return Shown(path); }
   // The answer button that carries the right answer, or -1 when none does.
   int CorrectOption();
   // Presses the right answer button, or a wrong one.
@@ -56,10 +48,6 @@ class QuizSession {
   int TakeLogCount(const std::string& text);
   // Runs the frames a scene load takes (one at once, kClockedLoadSeconds in the background); the active scene after.
   int SceneAfterLoad();
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<GameSession> session_;
 };
 
 }  // namespace ds::test
