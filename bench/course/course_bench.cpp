@@ -27,8 +27,8 @@ constexpr double kFrame = BenchSession::kFrame;
 
 using Session = BenchSession;
 
-// Reading and checking the 60 level files: done once per run, on the first course load (the parse below then finds
-// them cached), so a cold first load costs this plus the two below.
+// Reading and checking the 60 level files: done once per game, by the first parse of the course scene (part of the
+// parse below).
 void BM_LevelFilesLoad(benchmark::State& state) {
   std::string error;
   for (auto _ : state) {
@@ -40,7 +40,8 @@ void BM_LevelFilesLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFilesLoad)->Unit(benchmark::kMillisecond);
 
-// Parsing course.json: the 60 level objects made from the levels, the start pages, the panels.
+// Parsing course.json cold, as a game's first course load does: the level files read, the 60 level objects made from
+// them, the start pages, the panels. A cold first load costs this plus the instantiation below.
 void BM_CourseSceneParse(benchmark::State& state) {
   RegisterAllClasses();
   std::string error;

@@ -105,7 +105,8 @@ bool ReadVec3(const Json& v, Vec3& out, bool allowScalar) {
 
 class Parser {
  public:
-  Parser(std::string label, std::filesystem::path contentDir) : label_(std::move(label)), contentDir_(std::move(contentDir)) {}
+  Parser(std::string label, std::filesystem::path contentDir, ContentCache* cache)
+      : label_(std::move(label)), contentDir_(std::move(contentDir)), cache_(cache ? cache : &ownCache_) {}
 
   bool Scene(const Json& doc, SceneData& scene) {
     if (!doc.is_object()) return Fail("", "expected a scene object {\"name\", \"objects\"}");
@@ -174,7 +175,7 @@ class Parser {
       Json nodes;
       std::string genError;
       const Json args = node.contains("args") ? node["args"] : Json::object();
-      if (!gen(args, contentDir_, nodes, genError)) return Fail(where + "/args", genError);
+      if (!gen(args, GeneratorContext{contentDir_, *cache_}, nodes, genError)) return Fail(where + "/args", genError);
       if (!nodes.is_array()) return Fail(where, "generator " + name + " made no node list");
       for (size_t i = 0; i < nodes.size(); ++i)
         if (!Expand(nodes[i], where + "/" + name + "[" + std::to_string(i) + "]", depth + 1, out)) return false;
@@ -271,6 +272,8 @@ class Parser {
 
   std::string label_;
   std::filesystem::path contentDir_;
+  ContentCache ownCache_;
+  ContentCache* cache_;
   std::string error_;
   std::map<std::string, Json> templates_;
 };
@@ -284,7 +287,8 @@ void RegisterSceneGenerator(std::string name, SceneGenerator generator) {
 }
 
 std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& label,
-                                      const std::filesystem::path& contentDir, std::string& error) {
+                                      const std::filesystem::path& contentDir, std::string& error,
+                                      ContentCache* cache) {
   Json doc;
   if (!ParseJson(text, doc, error)) {
     error = label + ": " + error;
@@ -292,7 +296,7 @@ std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& 
   }
   auto scene = std::make_shared<SceneData>();
   scene->file = label;
-  Parser parser(label, contentDir);
+  Parser parser(label, contentDir, cache);
   if (!parser.Scene(doc, *scene)) {
     error = parser.error();
     return nullptr;
@@ -302,7 +306,7 @@ std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& 
 
 bool ParseNodes(const Json& nodes, const std::string& label, const std::filesystem::path& contentDir,
                 std::vector<NodeData>& out, std::string& error) {
-  Parser parser(label, contentDir);
+  Parser parser(label, contentDir, nullptr);
   if (parser.Nodes(nodes, out)) return true;
   error = parser.error();
   return false;
@@ -358,7 +362,7 @@ std::shared_ptr<const SceneData> ContentSceneSource::Load(int index, std::string
   const std::filesystem::path file = contentDir_ / "scenes" / files_[index];
   std::string text;
   if (!ReadTextFile(file, text, error)) return nullptr;
-  std::shared_ptr<const SceneData> scene = ParseScene(text, "scenes/" + files_[index], contentDir_, error);
+  std::shared_ptr<const SceneData> scene = ParseScene(text, "scenes/" + files_[index], contentDir_, error, &content_);
   if (!scene) return nullptr;
   std::lock_guard lock(mutex_);
   cache_[index] = scene;

@@ -26,25 +26,34 @@
 
 #include "platform/core/text_file.h"
 #include "platform/core/world.h"
+#include "scenes/content_cache.h"
 
 namespace ds {
 
+// What a generator reads from: the content directory, and the content its scene source keeps for every load.
+struct GeneratorContext {
+  const std::filesystem::path& contentDir;
+  ContentCache& cache;
+};
+
 // Makes scene nodes (JSON, in the node format above) from arguments. Runs on loader threads: must be a pure function
 // of its arguments and of files under the content directory. Returns false with `error` on bad arguments.
-using SceneGenerator = std::function<bool(const Json& args, const std::filesystem::path& contentDir,
-                                          Json& nodesOut, std::string& error)>;
+using SceneGenerator =
+    std::function<bool(const Json& args, const GeneratorContext& context, Json& nodesOut, std::string& error)>;
 void RegisterSceneGenerator(std::string name, SceneGenerator generator);
 
-// Parses scene JSON text. `label` names the file in messages. Templates are read from contentDir/templates.
+// Parses scene JSON text. `label` names the file in messages. Templates are read from contentDir/templates. The
+// generators keep what they read in `cache` (a cache of this parse alone when none is given).
 std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& label,
-                                      const std::filesystem::path& contentDir, std::string& error);
+                                      const std::filesystem::path& contentDir, std::string& error,
+                                      ContentCache* cache = nullptr);
 
 // Parses a list of nodes made at run time (`label` names their source in messages) into `out`.
 bool ParseNodes(const Json& nodes, const std::string& label, const std::filesystem::path& contentDir,
                 std::vector<NodeData>& out, std::string& error);
 
 // The game's scenes by index, from content/scenes/scenes.json ({"scenes": ["startup.json", ...]}).
-// Parsed scenes are cached: a scene file is read once per run.
+// Parsed scenes are cached: a scene file is read once per run, and what its generators read is kept in cache().
 class ContentSceneSource final : public SceneSource {
  public:
   static std::unique_ptr<ContentSceneSource> Open(const std::filesystem::path& contentDir, std::string& error);
@@ -52,12 +61,14 @@ class ContentSceneSource final : public SceneSource {
   std::string SceneName(int index) const override;
   std::shared_ptr<const SceneData> Load(int index, std::string& error) override;
   const std::filesystem::path& contentDir() const { return contentDir_; }
+  ContentCache& cache() { return content_; }
 
  private:
   std::filesystem::path contentDir_;
   std::vector<std::string> files_;
   std::mutex mutex_;
   std::map<int, std::shared_ptr<const SceneData>> cache_;
+  ContentCache content_;
 };
 
 }  // namespace ds

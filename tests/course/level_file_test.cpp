@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "console_session.h"
 #include "game/course/level_builder.h"
 #include "game/course/level_file.h"
+#include "game/state/progress.h"
 
 namespace ds::test {
 namespace {
@@ -223,6 +225,33 @@ TEST(LevelFiles, ChaptersMustNumberTheirLevelsWithoutGapsOrRepeats) {
   std::filesystem::remove_all(dir);
   EXPECT_FALSE(LoadLevels(dir, levels, error));
   EXPECT_NE(error.find("cannot read the level folder"), std::string::npos) << error;
+}
+
+// The level files are read once per game, not once per process: a game started after a file changed drives the
+// changed course, and no game (or test) inherits another's levels.
+TEST(LevelFiles, EachGameDrivesTheLevelFilesAsTheyAreWhenItStarts) {
+  const std::filesystem::path content =
+      std::filesystem::temp_directory_path() / ("ds-level-content-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(content);
+  std::filesystem::create_directories(content / "levels");
+  for (const auto& entry : std::filesystem::directory_iterator(DS_CONTENT_DIR))
+    if (entry.path().filename() != "levels")
+      std::filesystem::create_directory_symlink(entry.path(), content / entry.path().filename());
+  for (const float x : {0.0f, 6.0f}) {
+    Json level = Good();
+    level["chapter"] = 3;
+    level["start"]["at"] = {x, 0};
+    std::ofstream(content / "levels" / "yard.json") << level.dump();
+    ConsoleSession game;
+    ASSERT_TRUE(game.OpenGame(content));
+    game.Frames(1);
+    SharedMenuFields(game.world()).modeNo = 3;
+    SharedMenuFields(game.world()).levelNo = 0;
+    game.LoadScene(2);
+    const Json car = game.Obj(game.Get("GameManager.vehicleBody").get<std::string>());
+    EXPECT_NEAR(car["position"][0].get<float>(), x, 0.01f) << "the car stands at the start the file has now";
+  }
+  std::filesystem::remove_all(content);
 }
 
 }  // namespace

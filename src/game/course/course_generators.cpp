@@ -17,7 +17,7 @@ constexpr const char* kChapterNodes[] = {"ChapterOne", "ChapterTwo", "ChapterThr
 constexpr const char* kLevelLists[] = {"ChaptOneLevelSelection", "ChaptTwoLevelSelection", "ChaptThreeLevelSelection"};
 constexpr const char* kStartLists[] = {"ChapOneCarPosition", "ChapTwoCarPosition", "ChapThreeCarPosition"};
 
-bool ReadLevels(const Json& args, const std::filesystem::path& contentDir, std::filesystem::path& dir,
+bool ReadLevels(const Json& args, const GeneratorContext& context, std::filesystem::path& dir,
                 std::shared_ptr<const std::vector<LevelDef>>& levels, std::string& error) {
   std::string folder = "levels";
   if (args.contains("levels")) {
@@ -31,11 +31,11 @@ bool ReadLevels(const Json& args, const std::filesystem::path& contentDir, std::
     error = "levels: the folder stays inside content/";
     return false;
   }
-  dir = contentDir / folder;
-  return CachedLevels(dir, levels, error);
+  dir = context.contentDir / folder;
+  return CachedLevels(context.cache, dir, levels, error);
 }
 
-bool Course(const Json& args, const std::filesystem::path& contentDir, Json& nodes, std::string& error) {
+bool Course(const Json& args, const GeneratorContext& context, Json& nodes, std::string& error) {
   if (!args.is_object() || !args.contains("manager") || !args["manager"].is_object()) {
     error = "expected {\"levels\": folder, \"manager\": {GameManager fields}}";
     return false;
@@ -49,7 +49,7 @@ bool Course(const Json& args, const std::filesystem::path& contentDir, Json& nod
       }
   std::filesystem::path dir;
   std::shared_ptr<const std::vector<LevelDef>> levels;
-  if (!ReadLevels(args, contentDir, dir, levels, error)) return false;
+  if (!ReadLevels(args, context, dir, levels, error)) return false;
 
   Json chapters[3] = {Json::array(), Json::array(), Json::array()};
   for (int c = 0; c < 3; ++c) manager[kLevelLists[c]] = manager[kStartLists[c]] = Json::array();
@@ -67,8 +67,7 @@ bool Course(const Json& args, const std::filesystem::path& contentDir, Json& nod
   return true;
 }
 
-bool StartInstructionPages(const Json& args, const std::filesystem::path& contentDir, Json& nodes,
-                           std::string& error) {
+bool StartInstructionPages(const Json& args, const GeneratorContext& context, Json& nodes, std::string& error) {
   if (!args.is_object() || !args.contains("chapter") || !args["chapter"].is_number_integer() ||
       !args.contains("template") || !args["template"].is_string()) {
     error = "expected {\"chapter\": 1 or 2, \"template\": name, \"levels\": folder}";
@@ -77,7 +76,7 @@ bool StartInstructionPages(const Json& args, const std::filesystem::path& conten
   const int chapter = args["chapter"].get<int>();
   std::filesystem::path dir;
   std::shared_ptr<const std::vector<LevelDef>> levels;
-  if (!ReadLevels(args, contentDir, dir, levels, error)) return false;
+  if (!ReadLevels(args, context, dir, levels, error)) return false;
   nodes = Json::array();
   for (const LevelDef& level : *levels) {
     if (level.chapter != chapter) continue;

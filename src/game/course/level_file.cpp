@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -380,38 +379,17 @@ bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels,
   return true;
 }
 
-namespace {
-
-struct LevelCache {
-  std::mutex mutex;  // loader threads and the main thread share the cache
-  std::map<std::string, std::shared_ptr<const std::vector<LevelDef>>> byFolder;
-};
-LevelCache& Cache() {
-  static LevelCache cache;
-  return cache;
+bool CachedLevels(ContentCache& cache, const std::filesystem::path& dir,
+                  std::shared_ptr<const std::vector<LevelDef>>& levels, std::string& error) {
+  levels = cache.GetOrLoad<std::vector<LevelDef>>(
+      dir.string(), [&dir](std::vector<LevelDef>& loaded, std::string& e) { return LoadLevels(dir, loaded, e); },
+      error);
+  return levels != nullptr;
 }
 
-}  // namespace
-
-bool CachedLevels(const std::filesystem::path& dir, std::shared_ptr<const std::vector<LevelDef>>& levels,
-                  std::string& error) {
-  LevelCache& cache = Cache();
-  std::lock_guard lock(cache.mutex);
-  auto it = cache.byFolder.find(dir.string());
-  if (it == cache.byFolder.end()) {
-    auto loaded = std::make_shared<std::vector<LevelDef>>();
-    if (!LoadLevels(dir, *loaded, error)) return false;
-    it = cache.byFolder.emplace(dir.string(), std::move(loaded)).first;
-  }
-  levels = it->second;
-  return true;
-}
-
-std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const std::filesystem::path& dir) {
-  LevelCache& cache = Cache();
-  std::lock_guard lock(cache.mutex);
-  auto it = cache.byFolder.find(dir.string());
-  return it == cache.byFolder.end() ? nullptr : it->second;
+std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const ContentCache& cache,
+                                                          const std::filesystem::path& dir) {
+  return cache.Find<std::vector<LevelDef>>(dir.string());
 }
 
 }  // namespace ds

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "scenes/content_cache.h"
 
 namespace ds {
 
@@ -92,12 +93,12 @@ bool ParseLevel(const std::string& text, const std::string& label, LevelDef& lev
 // gaps or repeats.
 bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels, std::string& error);
 
-// The levels of `dir`, loaded once per run and shared: the files do not change while the game runs, and the course
-// scene's generators and each shown level's geometry all read the same folder. Thread-safe.
-bool CachedLevels(const std::filesystem::path& dir, std::shared_ptr<const std::vector<LevelDef>>& levels,
-                  std::string& error);
-// The levels of `dir` when CachedLevels has loaded them; null otherwise. For readers that must not open a folder
-// the scene load did not (the scene load confines it to the content directory).
-std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const std::filesystem::path& dir);
+// The levels of `dir`, loaded once per scene source into its `cache` and shared: the files do not change while the
+// game runs, and the course scene's generators and each shown level's geometry all read the same folder.
+bool CachedLevels(ContentCache& cache, const std::filesystem::path& dir,
+                  std::shared_ptr<const std::vector<LevelDef>>& levels, std::string& error);
+// The levels of `dir` when CachedLevels has loaded them into `cache`; null otherwise. For readers that must not open
+// a folder the scene load did not (the scene load confines it to the content directory).
+std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const ContentCache& cache, const std::filesystem::path& dir);
 
 }  // namespace ds

@@ -24,7 +24,8 @@ void LevelGeometry::Describe(ClassBuilder<LevelGeometry>& c) {
 void LevelGeometry::Awake() {
   std::string error;
   // Only a folder the scene load read: a path in a scene file is not opened on its own.
-  const std::shared_ptr<const std::vector<LevelDef>> all = LoadedLevels(levels);
+  const ContentCache* cache = world().Service<ContentCache>();
+  const std::shared_ptr<const std::vector<LevelDef>> all = cache ? LoadedLevels(*cache, levels) : nullptr;
   if (!all) {
     LogError(gameObject().path() + ": no geometry: " + levels + " is no level folder the scene load read");
     return;

@@ -114,7 +114,8 @@ Json* FindQuizManagerComponent(Json& node) {
   return nullptr;
 }
 
-bool GenerateQuizManager(const Json& args, const fs::path& contentDir, Json& nodesOut, std::string& error) {
+bool GenerateQuizManager(const Json& args, const GeneratorContext& context, Json& nodesOut, std::string& error) {
+  const fs::path& contentDir = context.contentDir;
   auto nodeArg = args.is_object() ? args.find("node") : args.end();
   auto listsArg = args.is_object() ? args.find("questions") : args.end();
   if (!args.is_object() || nodeArg == args.end() || !nodeArg->is_object() || listsArg == args.end() ||

@@ -122,6 +122,7 @@ std::unique_ptr<GameSession> GameSession::Create(const HostOptions& options,
   w.SetLoadTiming(LoadTiming::OnGameClock);
   w.SetPlatform(s->platform_.get());
   w.SetSceneSource(s->scenes_.get());
+  w.SetService<ContentCache>(&s->scenes_->cache());  // what the scene loads read, for the objects they make
   w.SetService<PrefsStore>(s->prefs_.get());
   AssetCatalog* catalog = &s->catalog_;
   w.SetService<AssetCatalog>(catalog);  // what materials look like, for UI that shows them (paint swatches)
