@@ -81,8 +81,9 @@ TEST_P(AutopilotTest, DrivesTheCourseToItsFinishWithNoHitSignallingInEveryZone) 
   }
   static const char* kChapterNodes[] = {"", "/ChapterOne", "/ChapterTwo", "/ChapterThree"};
   const std::string level = std::string(kChapterNodes[c.modeNo]) + "/Level" + std::to_string(c.levelNo);
-  if (const GameObject* gates = world().FindObject(level + "/Checkpoints"))
+  if (const GameObject* gates = world().FindObject(level + "/Checkpoints")) {
     EXPECT_EQ(gates->childCount(), 0) << "every checkpoint gate is driven through in turn";
+  }
   const float elapsed = gm->elapsedTime;
   // Played back in a course scene loaded afresh, the drive comes out the same, bit for bit: every state check taken
   // while it was recorded agrees, and so does the world at its end.

@@ -2,9 +2,9 @@
 // line in a Register*Classes list fails here instead of at the first scene that uses it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ namespace {
 
 // The classes named by DS_DEFINE_COMPONENT in every source file under `dir`, with the file that defines each.
 std::vector<std::pair<std::string, std::string>> DefinedComponents(const std::filesystem::path& dir) {
-  const std::regex define(R"(DS_DEFINE_COMPONENT\((\w+)\))");
+  const std::string define = "DS_DEFINE_COMPONENT(";
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (entry.path().extension() != ".cpp") continue;
@@ -25,8 +25,13 @@ std::vector<std::pair<std::string, std::string>> DefinedComponents(const std::fi
     std::stringstream text;
     text << in.rdbuf();
     const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), define), end; it != end; ++it)
-      found.emplace_back((*it)[1], entry.path().string());
+    for (size_t at = source.find(define); at != std::string::npos; at = source.find(define, at + 1)) {
+      const size_t name = at + define.size();
+      size_t end = name;
+      while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_')) ++end;
+      if (end > name && end < source.size() && source[end] == ')')
+        found.emplace_back(source.substr(name, end - name), entry.path().string());
+    }
   }
   return found;
 }

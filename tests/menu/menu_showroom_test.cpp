@@ -119,7 +119,9 @@ TEST_F(ShowroomTest, EveryTileShowsWhetherItsCarIsOwnedOrWhatItCosts) {
       const bool isOwned = std::count(owned.begin(), owned.end(), i) > 0;
       EXPECT_EQ(Shown(CarButton(i) + "/Owned"), isOwned) << kModels[i];
       EXPECT_EQ(Shown(CarButton(i) + "/Price"), !isOwned) << kModels[i];
-      if (!isOwned) EXPECT_EQ(TextOf(CarButton(i) + "/Price/Amount"), std::to_string(kPrices[i])) << kModels[i];
+      if (!isOwned) {
+        EXPECT_EQ(TextOf(CarButton(i) + "/Price/Amount"), std::to_string(kPrices[i])) << kModels[i];
+      }
     }
   };
   expectTiles({0, 3});

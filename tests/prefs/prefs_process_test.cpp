@@ -203,7 +203,7 @@ TEST(WriteFailure, ABatchThatCannotBeWrittenWholeLeavesNoneOfItOnDisk) {
 TEST(Symlink, AStoreLinkThatPointsNowhereIsRefusedAndKept) {
   TempDir dir;
   const fs::path link = dir / "prefs.sqlite3";
-  for (const fs::path target : {dir / "gone/prefs.sqlite3", dir / "missing.sqlite3"}) {
+  for (const fs::path& target : {dir / "gone/prefs.sqlite3", dir / "missing.sqlite3"}) {
     SCOPED_TRACE(target.string());
     fs::remove(link);
     fs::create_symlink(target, link);

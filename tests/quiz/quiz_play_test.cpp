@@ -309,15 +309,20 @@ TEST(QuizPlay, EachAnswerIsToldAndTheResultReviewsExactlyTheQuestionsMissed) {
     EXPECT_TRUE(q.Visible("/Canvas/QuizPanel/Feedback"));
     EXPECT_EQ(sprite("/Canvas/QuizPanel/Feedback/Picture"), picture) << "the feedback shows the answered question";
     const std::string told = q.TextAt("/Canvas/QuizPanel/Feedback/Text");
-    if (right) EXPECT_NE(told.find("Correct"), std::string::npos) << told;
-    else EXPECT_NE(told.find(answer), std::string::npos) << "the right answer is shown: " << told;
+    if (right) {
+      EXPECT_NE(told.find("Correct"), std::string::npos) << told;
+    } else {
+      EXPECT_NE(told.find(answer), std::string::npos) << "the right answer is shown: " << told;
+    }
   }
   ASSERT_TRUE(q.Visible("/Canvas/GameOverPanel"));
   EXPECT_EQ(q.TextAt("/Canvas/GameOverPanel/Review/Title"), "Questions missed: " + std::to_string(missed.size()));
   for (size_t row = 0; row < 10; ++row) {
     const std::string path = "/Canvas/GameOverPanel/Review/Row" + std::to_string(row);
     ASSERT_EQ(q.Visible(path), row < missed.size()) << path;
-    if (row < missed.size()) EXPECT_EQ(q.TextAt(path + "/Answer"), missed[row]) << path;
+    if (row < missed.size()) {
+      EXPECT_EQ(q.TextAt(path + "/Answer"), missed[row]) << path;
+    }
   }
 }
 

@@ -85,7 +85,7 @@ std::vector<uint8_t> HeaderOnly() {
   empty.ghost.clear();
   empty.splits.clear();
   std::vector<uint8_t> bytes = EncodeReplay(empty);
-  bytes.resize(bytes.size() - 4 - 4);  // CRC, then the four empty counts: frames, checks, ghost, splits
+  bytes.erase(bytes.end() - 4 - 4, bytes.end());  // CRC, then the four empty counts: frames, checks, ghost, splits
   return bytes;
 }
 

@@ -20,16 +20,6 @@ using SpriteNames = std::unordered_set<std::string>;
 
 constexpr const char* kSpriteManifest = "sprites/sprites.json";
 
-bool ReadJsonFile(const fs::path& contentDir, const std::string& file, Json& doc, std::string& error) {
-  std::string text;
-  if (!ReadTextFile(contentDir / file, text, error)) return false;
-  if (!ParseJson(text, doc, error)) {
-    error = file + ": " + error;
-    return false;
-  }
-  return true;
-}
-
 // The sprites the pictures may name; the list's own faults are the asset catalogue's to report.
 bool ReadSpriteNames(const fs::path& contentDir, SpriteNames& names, std::string& error) {
   const SpriteManifest manifest = LoadSpriteManifest(contentDir / kSpriteManifest);
