@@ -1,4 +1,5 @@
 #include "game/game_classes.h"
+#include "game/menu/graphics_menu.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/quiz_menu.h"
 #include "game/menu/rotator.h"
@@ -7,7 +8,8 @@
 namespace ds {
 
 void RegisterMenuClasses() {
-  for (const ClassInfo* c : {&MenuManager::StaticClass(), &QuizMenu::StaticClass(), &Rotator::StaticClass()})
+  for (const ClassInfo* c : {&MenuManager::StaticClass(), &QuizMenu::StaticClass(), &Rotator::StaticClass(),
+                             &GraphicsMenu::StaticClass()})
     RegisterClass(*c);
 }
 

@@ -87,6 +87,14 @@ struct SurfaceUniforms {
   GLint shadowMap, shadowMatrix, shadow, shadows;
 };
 
+// One build of the surface shader: `defines` picks the shadow filter and the lighting model.
+struct SurfaceProgram {
+  GlProgram program;
+  SurfaceUniforms u{};
+};
+constexpr int kSoftShadowsVariant = 1;
+constexpr int kFullLightingVariant = 2;
+
 struct SkyUniforms {
   GLint clipToDirection, skyZenith, skyHorizon, fogColor, towardsSun, sunColor;
 };
@@ -134,8 +142,9 @@ struct Renderer::State {
   std::filesystem::path contentDir;
   GlslDialect dialect = GlslDialect::Desktop330;
 
-  GlProgram surfaceProgram, shadowProgram, skyProgram;
-  SurfaceUniforms surface{};
+  SurfaceProgram surfaces[4];   // by kSoftShadowsVariant | kFullLightingVariant
+  int variant = kSoftShadowsVariant | kFullLightingVariant;
+  GlProgram shadowProgram, skyProgram;
   SkyUniforms sky{};
   GLint shadowViewProjection = -1;
   RendererCaps caps;
@@ -174,7 +183,9 @@ struct Renderer::State {
   void CollectItems(const Frustum& view, const Frustum* light, const RenderCamera& camera);
   void BuildBatches();
   void UploadInstances();
+  const SurfaceProgram& Surface() const { return surfaces[variant]; }
   void DrawShadowPass(const ShadowFit& fit);
+  void DrawDepthPrepass(const glm::mat4& viewProjection, size_t end);
   void SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera, const RenderEnvironment& env,
                         glm::vec3 towardsSun, const ShadowFit& fit);
   void DrawSurfaceBatches(size_t begin, size_t end);
@@ -186,29 +197,34 @@ struct Renderer::State {
 
 bool Renderer::State::BuildShaders(std::string& error) {
   const std::string display = shaders::kDisplayColour;
-  surfaceProgram = BuildProgram("surface", shaders::kSurfaceVertex, display + shaders::kSurfaceFragment, dialect,
-                                error);
-  if (!surfaceProgram) return false;
+  const auto at = [](const GlProgram& program, const char* name) { return glGetUniformLocation(program.Id(), name); };
+  for (int v = 0; v < 4; ++v) {
+    std::string defines;
+    if (v & kSoftShadowsVariant) defines += "#define SOFT_SHADOWS\n";
+    if (v & kFullLightingVariant) defines += "#define FULL_LIGHTING\n";
+    SurfaceProgram& surface = surfaces[v];
+    surface.program = BuildProgram("surface", shaders::kSurfaceVertex,
+                                   defines + display + shaders::kSurfaceFragment, dialect, error);
+    if (!surface.program) return false;
+    const GlProgram& p = surface.program;
+    surface.u = SurfaceUniforms{at(p, "uViewProjection"), at(p, "uUvScale"),        at(p, "uWorldTiling"),
+                                at(p, "uBaseColor"),      at(p, "uEmissive"),       at(p, "uMetallicRoughness"),
+                                at(p, "uTexture"),        at(p, "uTextured"),       at(p, "uCameraPosition"),
+                                at(p, "uTowardsSun"),     at(p, "uSunColor"),       at(p, "uAmbientSky"),
+                                at(p, "uAmbientGround"),  at(p, "uSkyZenith"),      at(p, "uSkyHorizon"),
+                                at(p, "uFogColor"),       at(p, "uFog"),            at(p, "uShadowMap"),
+                                at(p, "uShadowMatrix"),   at(p, "uShadow"),         at(p, "uShadows")};
+    glUseProgram(p.Id());
+    glUniform1i(surface.u.texture, kTextureUnitSurface);
+    glUniform1i(surface.u.shadowMap, kTextureUnitShadow);
+  }
   shadowProgram = BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, dialect, error);
   if (!shadowProgram) return false;
   skyProgram = BuildProgram("sky", shaders::kSkyVertex, display + shaders::kSkyFragment, dialect, error);
   if (!skyProgram) return false;
-
-  const auto at = [](const GlProgram& program, const char* name) { return glGetUniformLocation(program.Id(), name); };
-  const GlProgram& s = surfaceProgram;
-  surface = SurfaceUniforms{at(s, "uViewProjection"), at(s, "uUvScale"),        at(s, "uWorldTiling"),
-                            at(s, "uBaseColor"),      at(s, "uEmissive"),       at(s, "uMetallicRoughness"),
-                            at(s, "uTexture"),        at(s, "uTextured"),       at(s, "uCameraPosition"),
-                            at(s, "uTowardsSun"),     at(s, "uSunColor"),       at(s, "uAmbientSky"),
-                            at(s, "uAmbientGround"),  at(s, "uSkyZenith"),      at(s, "uSkyHorizon"),
-                            at(s, "uFogColor"),       at(s, "uFog"),            at(s, "uShadowMap"),
-                            at(s, "uShadowMatrix"),   at(s, "uShadow"),         at(s, "uShadows")};
   sky = SkyUniforms{at(skyProgram, "uClipToDirection"), at(skyProgram, "uSkyZenith"), at(skyProgram, "uSkyHorizon"),
                     at(skyProgram, "uFogColor"),        at(skyProgram, "uTowardsSun"), at(skyProgram, "uSunColor")};
   shadowViewProjection = at(shadowProgram, "uViewProjection");
-  glUseProgram(surfaceProgram.Id());
-  glUniform1i(surface.texture, kTextureUnitSurface);
-  glUniform1i(surface.shadowMap, kTextureUnitShadow);
   glUseProgram(0);
   return true;
 }
@@ -248,6 +264,8 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentD
     return nullptr;
   }
   state->quality = Corrected(quality, state->caps);
+  state->variant = (state->quality.softShadows ? kSoftShadowsVariant : 0) |
+                   (state->quality.fullLighting ? kFullLightingVariant : 0);
   if (!state->MakeShadowMap(std::max(state->quality.shadowMapSize, 1))) {
     error = "renderer: this driver cannot render to a 24-bit depth texture, which the sun's shadows need";
     LogError(error);
@@ -381,6 +399,7 @@ void Renderer::SetQuality(const RenderQuality& quality) {
     for (size_t i = 1; i < s.textures.size(); ++i) SetSurfaceAnisotropy(s.textures[i], next.anisotropy);
   }
   s.quality = next;
+  s.variant = (next.softShadows ? kSoftShadowsVariant : 0) | (next.fullLighting ? kFullLightingVariant : 0);
 }
 
 const RenderQuality& Renderer::Quality() const { return state_->quality; }
@@ -501,8 +520,31 @@ void Renderer::State::DrawShadowPass(const ShadowFit& fit) {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.instanceCount));
     ++stats.shadowDrawCalls;
+    stats.shadowTriangles += static_cast<int>(mesh.indexCount / 3 * batch.instanceCount);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::State::DrawDepthPrepass(const glm::mat4& viewProjection, size_t end) {
+  glUseProgram(shadowProgram.Id());
+  glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (size_t i = 0; i < end; ++i) {
+    const Batch& batch = batches[i];
+    const GpuMesh& mesh = meshes[batch.mesh];
+    const Submesh& part = mesh.submeshes[batch.submesh];
+    glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+    glBindVertexArray(mesh.vertexArray.Id());
+    PointInstanceAttributes(batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(size_t{part.firstIndex} * sizeof(uint32_t)),
+                            static_cast<GLsizei>(batch.instanceCount));
+  }
+  glFrontFace(GL_CCW);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Surfaces now pass only where they are the nearest, and need not write depth again.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
 }
 
 void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera,
@@ -513,40 +555,42 @@ void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const Re
   const glm::mat4 shadowMatrix = toTexture * fit.viewProjection;
   const auto linear = [](glm::vec3 c) { return SrgbToLinear(c); };
   const float intensity = std::isfinite(env.sunIntensity) ? std::max(env.sunIntensity, 0.0f) : 1.0f;
-  glUseProgram(surfaceProgram.Id());
-  glUniformMatrix4fv(surface.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(surface.cameraPosition, 1, glm::value_ptr(camera.position));
-  glUniform3fv(surface.towardsSun, 1, glm::value_ptr(towardsSun));
-  glUniform3fv(surface.sunColor, 1, glm::value_ptr(linear(env.sunColor) * intensity));
-  glUniform3fv(surface.ambientSky, 1, glm::value_ptr(linear(env.ambientSky)));
-  glUniform3fv(surface.ambientGround, 1, glm::value_ptr(linear(env.ambientGround)));
-  glUniform3fv(surface.skyZenith, 1, glm::value_ptr(linear(env.skyZenith)));
-  glUniform3fv(surface.skyHorizon, 1, glm::value_ptr(linear(env.skyHorizon)));
-  glUniform3fv(surface.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
-  glUniform3f(surface.fog, env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f));
-  glUniformMatrix4fv(surface.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  const SurfaceUniforms& u = Surface().u;
+  glUseProgram(Surface().program.Id());
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(u.cameraPosition, 1, glm::value_ptr(camera.position));
+  glUniform3fv(u.towardsSun, 1, glm::value_ptr(towardsSun));
+  glUniform3fv(u.sunColor, 1, glm::value_ptr(linear(env.sunColor) * intensity));
+  glUniform3fv(u.ambientSky, 1, glm::value_ptr(linear(env.ambientSky)));
+  glUniform3fv(u.ambientGround, 1, glm::value_ptr(linear(env.ambientGround)));
+  glUniform3fv(u.skyZenith, 1, glm::value_ptr(linear(env.skyZenith)));
+  glUniform3fv(u.skyHorizon, 1, glm::value_ptr(linear(env.skyHorizon)));
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
+  glUniform3f(u.fog, env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f));
+  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
   const float distance = quality.shadowDistance;
   const bool shadows = quality.shadowMapSize > 0;
-  glUniform4f(surface.shadow, fit.texelSize, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f,
+  glUniform4f(u.shadow, fit.texelSize, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f,
               distance * 0.8f, distance);
-  glUniform1i(surface.shadows, shadows ? 1 : 0);
+  glUniform1i(u.shadows, shadows ? 1 : 0);
   glActiveTexture(GL_TEXTURE0 + kTextureUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
 }
 
 void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
+  const SurfaceUniforms& u = Surface().u;
   uint32_t boundMaterial = UINT32_MAX;
   glActiveTexture(GL_TEXTURE0 + kTextureUnitSurface);
   for (size_t i = begin; i < end; ++i) {
     const Batch& batch = batches[i];
     if (batch.material != boundMaterial) {
       const GpuMaterial& material = materials[batch.material];
-      glUniform4fv(surface.baseColor, 1, glm::value_ptr(material.baseColor));
-      glUniform3fv(surface.emissive, 1, glm::value_ptr(material.emissive));
-      glUniform2fv(surface.metallicRoughness, 1, glm::value_ptr(material.metallicRoughness));
-      glUniform2fv(surface.uvScale, 1, glm::value_ptr(material.uvScale));
-      glUniform1i(surface.worldTiling, material.worldTiling ? 1 : 0);
-      glUniform1i(surface.textured, material.textureSlot != 0 ? 1 : 0);
+      glUniform4fv(u.baseColor, 1, glm::value_ptr(material.baseColor));
+      glUniform3fv(u.emissive, 1, glm::value_ptr(material.emissive));
+      glUniform2fv(u.metallicRoughness, 1, glm::value_ptr(material.metallicRoughness));
+      glUniform2fv(u.uvScale, 1, glm::value_ptr(material.uvScale));
+      glUniform1i(u.worldTiling, material.worldTiling ? 1 : 0);
+      glUniform1i(u.textured, material.textureSlot != 0 ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, textures[material.textureSlot].Id());
       boundMaterial = batch.material;
     }
@@ -560,6 +604,7 @@ void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
                             static_cast<GLsizei>(batch.instanceCount));
     ++stats.drawCalls;
     stats.instances += static_cast<int>(batch.instanceCount);
+    stats.triangles += static_cast<int>(part.indexCount / 3 * batch.instanceCount);
   }
   glFrontFace(GL_CCW);
 }
@@ -636,6 +681,7 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
       std::find_if(s.batches.begin(), s.batches.end(),
                    [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
       s.batches.begin());
+  if (s.quality.depthPrepass) s.DrawDepthPrepass(viewProjection, firstTransparent);
   s.SetFrameUniforms(viewProjection, camera, env, towardsSun, fit);
   s.DrawSurfaceBatches(0, firstTransparent);
   s.DrawSky(camera.view, projection, env, towardsSun);
@@ -646,7 +692,7 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(s.surfaceProgram.Id());
+    glUseProgram(s.Surface().program.Id());
     s.DrawSurfaceBatches(firstTransparent, s.batches.size());
     glDisable(GL_BLEND);
   }

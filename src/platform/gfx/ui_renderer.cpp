@@ -60,6 +60,7 @@ struct UiRenderer::State {
   std::array<Rotation, kMaxRotations> rotations{};
   int rotationDepth = 0;
   std::vector<TextLine> lines;     // reused by every DrawText and MeasureText
+  int drawCalls = 0, triangles = 0;  // of the last Render
 
   ~State() {
     if (context == nullptr) return;
@@ -316,8 +317,20 @@ void UiRenderer::Render() {
   while (s.clipDepth > 0) PopClipRect();
   while (s.rotationDepth > 0) PopRotation();
   ImGui::Render();
+  const ImDrawData* data = ImGui::GetDrawData();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  s.drawCalls = s.triangles = 0;
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (const ImDrawCmd& command : data->CmdLists[i]->CmdBuffer) {
+      if (command.ElemCount == 0) continue;
+      ++s.drawCalls;
+      s.triangles += static_cast<int>(command.ElemCount / 3);
+    }
+  }
   s.drawList = nullptr;
 }
+
+int UiRenderer::DrawCalls() const { return state_->drawCalls; }
+int UiRenderer::Triangles() const { return state_->triangles; }
 
 }  // namespace ds

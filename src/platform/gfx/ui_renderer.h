@@ -82,6 +82,9 @@ class UiRenderer {
   void PopRotation();
   // Draws the frame's commands into the current framebuffer.
   void Render();
+  // Draw calls and triangles of the last Render.
+  int DrawCalls() const;
+  int Triangles() const;
 
   // Width and height of `text` as DrawText would lay it out (wrapWidth 0: no wrapping).
   glm::vec2 MeasureText(std::string_view text, float size, bool bold, float wrapWidth = 0.0f) const;
