@@ -1,9 +1,9 @@
 #pragma once
 // UI drawing in window coordinates (origin top-left, y down): rectangles, sprites (tinted, 9-sliced, partial), text
 // (DejaVu Sans regular and bold, baked at several pixel sizes so it stays crisp at any window scale; aligned,
-// wrapped, outlined) and clip rectangles. Dear ImGui supplies only the draw lists, the font atlas and the OpenGL
-// backend; the UI model lives elsewhere. Sprites come from `content/sprites/sprites.json` and are packed into atlas
-// pages at start-up. A steady frame allocates nothing.
+// wrapped, outlined) and clip rectangles. Dear ImGui supplies only the draw lists and the font atlas, drawn by our
+// own backend (ui_backend.h); the UI model lives elsewhere. The glyphs live in a one-channel texture and the sprites
+// of `content/sprites/sprites.json` in an RGBA one, neither mipmapped. A steady frame allocates nothing.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
