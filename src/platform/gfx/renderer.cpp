@@ -31,6 +31,9 @@ namespace {
 
 constexpr float kCasterReach = 80.0f;  // metres towards the sun beyond the view that may still cast into it
 constexpr GLint kTextureUnitSurface = 0;
+// On a software renderer textures live in the process's own memory and every texel read is the CPU's: surface
+// textures are halved until no side is longer than this.
+constexpr int kSoftwareTextureSide = 128;
 constexpr GLint kTextureUnitShadow = 1;
 
 // Draw keys: opaque items sort by material, then mesh and part, so equal neighbours form one instanced batch.
@@ -176,6 +179,7 @@ struct Renderer::State {
 
   bool BuildShaders(std::string& error);
   bool MakeShadowMap(int size);
+  GlTexture MakeSurfaceTexture(const Bitmap& image) const;
   uint32_t ResolveTexture(const std::string& name, const std::string& materialLabel);
   GpuMaterial ToGpu(MaterialDef material);
 
@@ -229,12 +233,22 @@ bool Renderer::State::BuildShaders(std::string& error) {
   return true;
 }
 
+GlTexture Renderer::State::MakeSurfaceTexture(const Bitmap& image) const {
+  if (!caps.software || std::max(image.width, image.height) <= kSoftwareTextureSide) {
+    return CreateSurfaceTexture(image, quality.anisotropy);
+  }
+  Bitmap smaller = HalveBitmap(image);
+  while (std::max(smaller.width, smaller.height) > kSoftwareTextureSide) smaller = HalveBitmap(smaller);
+  return CreateSurfaceTexture(smaller, quality.anisotropy);
+}
+
 bool Renderer::State::MakeShadowMap(int size) {
   shadowFramebuffer = GlFramebuffer();
   shadowMap = GlTexture();  // the old map goes before the new one is made, so the two never take memory together
   shadowMap = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits resolve millimetres over the sun's view of a course, at half the memory and fill of 24.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -267,7 +281,7 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentD
   state->variant = (state->quality.softShadows ? kSoftShadowsVariant : 0) |
                    (state->quality.fullLighting ? kFullLightingVariant : 0);
   if (!state->MakeShadowMap(std::max(state->quality.shadowMapSize, 1))) {
-    error = "renderer: this driver cannot render to a 24-bit depth texture, which the sun's shadows need";
+    error = "renderer: this driver cannot render to a 16-bit depth texture, which the sun's shadows need";
     LogError(error);
     return nullptr;
   }
@@ -322,7 +336,7 @@ bool Renderer::AddTexture(std::string_view name, const Bitmap& image) {
     LogError("renderer: texture \"" + std::string(name) + "\" has no name or no pixels");
     return false;
   }
-  GlTexture texture = CreateSurfaceTexture(image, s.quality.anisotropy);
+  GlTexture texture = s.MakeSurfaceTexture(image);
   const auto entry = s.texturesByName.try_emplace(std::string(name), 0u).first;
   if (entry->second == 0) {
     entry->second = static_cast<uint32_t>(s.textures.size());
@@ -351,7 +365,7 @@ uint32_t Renderer::State::ResolveTexture(const std::string& name, const std::str
     LogError(materialLabel + ": " + error + "; drawn without texture");
   } else {
     slot = static_cast<uint32_t>(textures.size());
-    textures.push_back(CreateSurfaceTexture(image, quality.anisotropy));
+    textures.push_back(MakeSurfaceTexture(image));
   }
   texturesByName.emplace(name, slot);
   return slot;
