@@ -10,6 +10,7 @@
 #include <glm/common.hpp>
 
 #include "platform/core/log.h"
+#include "platform/gfx/gl_info.h"
 #include "platform/gfx/text_layout.h"
 #include "platform/gfx/ui_backend.h"
 #include "platform/gfx/ui_fonts.h"
@@ -115,12 +116,14 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(const std::filesystem::path& cont
   atlas.ClearTexData();  // the GPU has the glyphs
   state->fonts.ReleaseFiles(atlas);
 
-  state->sprites.Load(contentDir / "sprites", largest, state->problems);
+  // A software renderer keeps textures in the process's own memory, where the sprites would be its largest part.
+  const bool compress = IsSoftwareRenderer() && epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+  state->sprites.Load(contentDir / "sprites", largest, compress, state->problems);
   glBindTexture(GL_TEXTURE_2D, 0);
   const glm::ivec2 spriteSize = state->sprites.TextureSize();
   LogInfo("ui: fonts in a " + std::to_string(width) + " x " + std::to_string(height) + " texture, " +
           std::to_string(state->sprites.Count()) + " sprites in a " + std::to_string(spriteSize.x) + " x " +
-          std::to_string(spriteSize.y) + " one");
+          std::to_string(spriteSize.y) + (compress ? " compressed one" : " one"));
   for (const std::string& problem : state->problems) LogError("ui: " + problem);
   return std::unique_ptr<UiRenderer>(new UiRenderer(std::move(state)));
 }

@@ -1,5 +1,6 @@
 #include "platform/gfx/ui_sprites.h"
 
+#include <stb_dxt.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -15,6 +16,13 @@ namespace {
 // Edge pixels repeated around each sprite, so bilinear filtering at its border never picks up a neighbour.
 constexpr int kPadding = 2;
 constexpr int kAtlasWidth = 4096;
+constexpr int kBlock = 4;  // compressed textures come in 4 × 4 blocks: places and padded sizes are multiples of it
+
+int RoundUpToBlock(int value) { return (value + kBlock - 1) / kBlock * kBlock; }
+
+glm::ivec2 PaddedSize(glm::ivec2 size) {
+  return {RoundUpToBlock(size.x + 2 * kPadding), RoundUpToBlock(size.y + 2 * kPadding)};
+}
 
 struct Placement {
   int x = 0, y = 0;  // top-left of the padded rectangle in the texture
@@ -29,7 +37,7 @@ int Pack(const std::vector<glm::ivec2>& sizes, int width, int height, std::vecto
   places.assign(sizes.size(), Placement{});
   int x = 0, y = 0, row = 0;
   for (size_t i : order) {
-    const glm::ivec2 padded = sizes[i] + 2 * kPadding;
+    const glm::ivec2 padded = PaddedSize(sizes[i]);
     if (padded.x > width) continue;
     if (x + padded.x > width) {
       x = 0;
@@ -44,11 +52,12 @@ int Pack(const std::vector<glm::ivec2>& sizes, int width, int height, std::vecto
   return y + row;
 }
 
-// `picture` with its edge pixels repeated kPadding times all round.
+// `picture` with its edge pixels repeated all round, kPadding or a little more to fill whole blocks.
 Bitmap Padded(const Bitmap& picture) {
   Bitmap out;
-  out.width = picture.width + 2 * kPadding;
-  out.height = picture.height + 2 * kPadding;
+  const glm::ivec2 size = PaddedSize({picture.width, picture.height});
+  out.width = size.x;
+  out.height = size.y;
   out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
   for (int y = 0; y < out.height; ++y) {
     const int sourceY = std::clamp(y - kPadding, 0, picture.height - 1);
@@ -60,9 +69,24 @@ Bitmap Padded(const Bitmap& picture) {
   return out;
 }
 
+// `image` (whole blocks) as DXT5 blocks, row by row.
+std::vector<uint8_t> CompressDxt5(const Bitmap& image) {
+  std::vector<uint8_t> blocks(static_cast<size_t>(image.width / kBlock) * (image.height / kBlock) * 16);
+  uint8_t* out = blocks.data();
+  uint8_t block[kBlock * kBlock * 4];
+  for (int y = 0; y < image.height; y += kBlock) {
+    for (int x = 0; x < image.width; x += kBlock, out += 16) {
+      for (int row = 0; row < kBlock; ++row) std::memcpy(block + row * kBlock * 4, image.PixelAt(x, y + row), 16);
+      stb_compress_dxt_block(out, block, 1, STB_DXT_NORMAL);
+    }
+  }
+  return blocks;
+}
+
 }  // namespace
 
-void UiSprites::Load(const std::filesystem::path& folder, int largestTexture, std::vector<std::string>& problems) {
+void UiSprites::Load(const std::filesystem::path& folder, int largestTexture, bool compress,
+                     std::vector<std::string>& problems) {
   const std::filesystem::path listFile = folder / "sprites.json";
   SpriteManifest manifest = LoadSpriteManifest(listFile);
   problems.insert(problems.end(), manifest.errors.begin(), manifest.errors.end());
@@ -105,8 +129,15 @@ void UiSprites::Load(const std::filesystem::path& folder, int largestTexture, st
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const uint8_t transparent[4] = {0, 0, 0, 0};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSize_.x, textureSize_.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               defs.empty() ? transparent : nullptr);
+  compress = compress && !defs.empty();
+  if (compress) {
+    const GLsizei bytes = textureSize_.x / kBlock * ((textureSize_.y + kBlock - 1) / kBlock) * 16;
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, textureSize_.x, textureSize_.y, 0,
+                           bytes, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSize_.x, textureSize_.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 defs.empty() ? transparent : nullptr);
+  }
 
   const glm::vec2 texel = 1.0f / glm::vec2(textureSize_);
   for (size_t i = 0; i < defs.size(); ++i) {
@@ -124,8 +155,14 @@ void UiSprites::Load(const std::filesystem::path& folder, int largestTexture, st
     }
     BleedTransparentEdges(picture);
     const Bitmap padded = Padded(picture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, places[i].x, places[i].y, padded.width, padded.height, GL_RGBA,
-                    GL_UNSIGNED_BYTE, padded.rgba.data());
+    if (compress) {
+      const std::vector<uint8_t> blocks = CompressDxt5(padded);
+      glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, places[i].x, places[i].y, padded.width, padded.height,
+                                GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, static_cast<GLsizei>(blocks.size()), blocks.data());
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, places[i].x, places[i].y, padded.width, padded.height, GL_RGBA,
+                      GL_UNSIGNED_BYTE, padded.rgba.data());
+    }
     UiSprite sprite;
     sprite.size = glm::vec2(static_cast<float>(picture.width), static_cast<float>(picture.height));
     for (size_t side = 0; side < 4; ++side) sprite.border[side] = static_cast<float>(defs[i].border[side]);

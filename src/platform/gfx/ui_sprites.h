@@ -25,9 +25,11 @@ struct UiSprite {
 class UiSprites {
  public:
   // Reads `folder`/sprites.json, packs its pictures into a texture no wider or taller than `largestTexture` and
-  // uploads them. Every problem (bad entry, missing or unreadable picture, size different from the list, no room
-  // left) becomes a line in `problems`; the rest still loads. Needs a current OpenGL context.
-  void Load(const std::filesystem::path& folder, int largestTexture, std::vector<std::string>& problems);
+  // uploads them, DXT5-compressed when `compress` (a quarter of the memory, for drivers that keep textures in the
+  // process's own memory). Every problem (bad entry, missing or unreadable picture, size different from the list, no
+  // room left) becomes a line in `problems`; the rest still loads. Needs a current OpenGL context.
+  void Load(const std::filesystem::path& folder, int largestTexture, bool compress,
+            std::vector<std::string>& problems);
 
   size_t Count() const { return sprites_.size(); }
   // Index + 1 of the sprite called `name`; 0 when there is none.
