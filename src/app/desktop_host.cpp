@@ -75,10 +75,7 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const HostOptions& options,
   host->session_ = GameSession::Create(options, std::make_unique<DesktopPlatform>(DeviceIdFile(options)), setup, error);
   if (!host->session_) return nullptr;
 
-  // No shadow map yet: the settings give its size once the renderer has said what the driver does well.
-  host->renderer_ = Renderer::Create(options.contentDir, error, RenderQuality{.shadowMapSize = 0});
-  if (!host->renderer_) return nullptr;
-  const RendererCaps& caps = host->renderer_->Caps();
+  const RendererCaps caps = ReadRendererCaps();
   GraphicsOptions& graphics = host->session_->graphics();
   GraphicsLimits limits;
   limits.software = caps.software;
@@ -91,6 +88,9 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const HostOptions& options,
     graphics.Change(ApplyPreset(graphics.settings(), preset));
     LogInfo("graphics: first launch on " + caps.name + ": the " + std::string(PresetName(preset)) + " preset");
   }
+  const GraphicsSettings settings = Effective(graphics.settings(), limits);
+  host->renderer_ = Renderer::Create(options.contentDir, error, ToRenderQuality(settings, caps.software));
+  if (!host->renderer_) return nullptr;
   host->sceneTarget_ = std::make_unique<SceneTarget>();
   host->uiRenderer_ = UiRenderer::Create(options.contentDir, error);
   if (!host->uiRenderer_) return nullptr;

@@ -113,6 +113,8 @@ InstanceData MakeInstance(const glm::mat4& model) {
   return instance;
 }
 
+}  // namespace
+
 RendererCaps ReadRendererCaps() {
   RendererCaps caps;
   caps.name = CurrentRendererName();
@@ -121,6 +123,12 @@ RendererCaps ReadRendererCaps() {
   // (a car's flank on the menu's turntable) its footprint degenerates and one rasterizer thread spins for minutes.
   caps.maxAnisotropy = caps.software ? 1 : MaxDriverAnisotropy();
   return caps;
+}
+
+namespace {
+
+int SurfaceVariant(const RenderQuality& q) {
+  return (q.softShadows ? kSoftShadowsVariant : 0) | (q.fullLighting ? kFullLightingVariant : 0);
 }
 
 RenderQuality Corrected(RenderQuality q, const RendererCaps& caps) {
@@ -178,6 +186,7 @@ struct Renderer::State {
   RenderStats stats;
 
   bool BuildShaders(std::string& error);
+  bool BuildSurface(int variant, std::string& error);
   bool MakeShadowMap(int size);
   GlTexture MakeSurfaceTexture(const Bitmap& image) const;
   uint32_t ResolveTexture(const std::string& name, const std::string& materialLabel);
@@ -201,34 +210,39 @@ struct Renderer::State {
 
 bool Renderer::State::BuildShaders(std::string& error) {
   const std::string display = shaders::kDisplayColour;
-  const auto at = [](const GlProgram& program, const char* name) { return glGetUniformLocation(program.Id(), name); };
-  for (int v = 0; v < 4; ++v) {
-    std::string defines;
-    if (v & kSoftShadowsVariant) defines += "#define SOFT_SHADOWS\n";
-    if (v & kFullLightingVariant) defines += "#define FULL_LIGHTING\n";
-    SurfaceProgram& surface = surfaces[v];
-    surface.program = BuildProgram("surface", shaders::kSurfaceVertex,
-                                   defines + display + shaders::kSurfaceFragment, dialect, error);
-    if (!surface.program) return false;
-    const GlProgram& p = surface.program;
-    surface.u = SurfaceUniforms{at(p, "uViewProjection"), at(p, "uUvScale"),        at(p, "uWorldTiling"),
-                                at(p, "uBaseColor"),      at(p, "uEmissive"),       at(p, "uMetallicRoughness"),
-                                at(p, "uTexture"),        at(p, "uTextured"),       at(p, "uCameraPosition"),
-                                at(p, "uTowardsSun"),     at(p, "uSunColor"),       at(p, "uAmbientSky"),
-                                at(p, "uAmbientGround"),  at(p, "uSkyZenith"),      at(p, "uSkyHorizon"),
-                                at(p, "uFogColor"),       at(p, "uFog"),            at(p, "uShadowMap"),
-                                at(p, "uShadowMatrix"),   at(p, "uShadow"),         at(p, "uShadows")};
-    glUseProgram(p.Id());
-    glUniform1i(surface.u.texture, kTextureUnitSurface);
-    glUniform1i(surface.u.shadowMap, kTextureUnitShadow);
-  }
   shadowProgram = BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, dialect, error);
   if (!shadowProgram) return false;
   skyProgram = BuildProgram("sky", shaders::kSkyVertex, display + shaders::kSkyFragment, dialect, error);
   if (!skyProgram) return false;
+  const auto at = [](const GlProgram& program, const char* name) { return glGetUniformLocation(program.Id(), name); };
   sky = SkyUniforms{at(skyProgram, "uClipToDirection"), at(skyProgram, "uSkyZenith"), at(skyProgram, "uSkyHorizon"),
                     at(skyProgram, "uFogColor"),        at(skyProgram, "uTowardsSun"), at(skyProgram, "uSunColor")};
   shadowViewProjection = at(shadowProgram, "uViewProjection");
+  return true;
+}
+
+// Each surface variant is built when a quality first asks for it: the driver keeps hundreds of kilobytes for every
+// program it has compiled.
+bool Renderer::State::BuildSurface(int v, std::string& error) {
+  SurfaceProgram& surface = surfaces[v];
+  if (surface.program) return true;
+  std::string defines;
+  if (v & kSoftShadowsVariant) defines += "#define SOFT_SHADOWS\n";
+  if (v & kFullLightingVariant) defines += "#define FULL_LIGHTING\n";
+  surface.program = BuildProgram("surface", shaders::kSurfaceVertex,
+                                 defines + shaders::kDisplayColour + shaders::kSurfaceFragment, dialect, error);
+  if (!surface.program) return false;
+  const GlProgram& p = surface.program;
+  const auto at = [&](const char* name) { return glGetUniformLocation(p.Id(), name); };
+  surface.u = SurfaceUniforms{at("uViewProjection"), at("uUvScale"),      at("uWorldTiling"),  at("uBaseColor"),
+                              at("uEmissive"),       at("uMetallicRoughness"), at("uTexture"), at("uTextured"),
+                              at("uCameraPosition"), at("uTowardsSun"),   at("uSunColor"),     at("uAmbientSky"),
+                              at("uAmbientGround"),  at("uSkyZenith"),    at("uSkyHorizon"),   at("uFogColor"),
+                              at("uFog"),            at("uShadowMap"),    at("uShadowMatrix"), at("uShadow"),
+                              at("uShadows")};
+  glUseProgram(p.Id());
+  glUniform1i(surface.u.texture, kTextureUnitSurface);
+  glUniform1i(surface.u.shadowMap, kTextureUnitShadow);
   glUseProgram(0);
   return true;
 }
@@ -278,8 +292,11 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentD
     return nullptr;
   }
   state->quality = Corrected(quality, state->caps);
-  state->variant = (state->quality.softShadows ? kSoftShadowsVariant : 0) |
-                   (state->quality.fullLighting ? kFullLightingVariant : 0);
+  state->variant = SurfaceVariant(state->quality);
+  if (!state->BuildSurface(state->variant, error)) {
+    LogError(error);
+    return nullptr;
+  }
   if (!state->MakeShadowMap(std::max(state->quality.shadowMapSize, 1))) {
     error = "renderer: this driver cannot render to a 16-bit depth texture, which the sun's shadows need";
     LogError(error);
@@ -413,7 +430,12 @@ void Renderer::SetQuality(const RenderQuality& quality) {
     for (size_t i = 1; i < s.textures.size(); ++i) SetSurfaceAnisotropy(s.textures[i], next.anisotropy);
   }
   s.quality = next;
-  s.variant = (next.softShadows ? kSoftShadowsVariant : 0) | (next.fullLighting ? kFullLightingVariant : 0);
+  std::string error;
+  if (s.BuildSurface(SurfaceVariant(next), error)) {
+    s.variant = SurfaceVariant(next);
+  } else {
+    LogError(error + "; the surfaces keep their last shading");
+  }
 }
 
 const RenderQuality& Renderer::Quality() const { return state_->quality; }

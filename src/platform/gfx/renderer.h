@@ -79,6 +79,9 @@ struct RenderStats {
   int shadowTriangles = 0;  // and in the shadow map
 };
 
+// What the driver of the current context does well (Renderer::Caps of a renderer made in that context).
+RendererCaps ReadRendererCaps();
+
 class Renderer {
  public:
   // Compiles the shaders and makes the shadow map for `quality`. Sprite-named textures come from
