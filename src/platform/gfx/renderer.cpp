@@ -180,6 +180,7 @@ struct Renderer::State {
   std::vector<MaterialId> submittedMaterials;
   std::vector<DrawItem> items;
   std::vector<ShadowItem> shadowItems;
+  std::vector<BoundingBox> boxes;  // by submission
   std::vector<Batch> batches;
   std::vector<Batch> shadowBatches;
   std::vector<InstanceData> instances;
@@ -192,8 +193,8 @@ struct Renderer::State {
   uint32_t ResolveTexture(const std::string& name, const std::string& materialLabel);
   GpuMaterial ToGpu(MaterialDef material);
 
-  // `light` null: no shadow casters are collected.
-  void CollectItems(const Frustum& view, const Frustum* light, const RenderCamera& camera);
+  // `fit` null: no shadow casters are collected.
+  void CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection, const RenderCamera& camera);
   void BuildBatches();
   void UploadInstances();
   const SurfaceProgram& Surface() const { return surfaces[variant]; }
@@ -465,20 +466,24 @@ void Renderer::Submit(MeshId mesh, std::span<const MaterialId> materials, const 
       Submission{model, mesh, first, static_cast<uint32_t>(materials.size()), castsShadow});
 }
 
-void Renderer::State::CollectItems(const Frustum& view, const Frustum* light, const RenderCamera& camera) {
+void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection,
+                                   const RenderCamera& camera) {
   items.clear();
   shadowItems.clear();
+  boxes.clear();
   const glm::vec3 forward = -glm::vec3(glm::inverse(camera.view)[2]);
+  float lowestInView = INFINITY;  // no shadow is seen below the lowest surface in view
   for (uint32_t i = 0; i < submissions.size(); ++i) {
     const Submission& submission = submissions[i];
     const auto meshIndex = static_cast<uint32_t>(submission.mesh);
     const GpuMesh& mesh = meshes[meshIndex];
     const BoundingBox box = TransformBox(mesh.bounds, submission.model);
-    if (light && submission.castsShadow && Intersects(*light, box)) shadowItems.push_back(ShadowItem{meshIndex, i});
+    boxes.push_back(box);
     if (!Intersects(view, box)) {
       ++stats.culled;
       continue;
     }
+    lowestInView = std::min(lowestInView, box.min.y);
     const bool mirrored = glm::determinant(glm::mat3(submission.model)) < 0.0f;
     const float distance = glm::dot((box.min + box.max) * 0.5f - camera.position, forward);
     for (uint32_t part = 0; part < mesh.submeshes.size(); ++part) {
@@ -495,6 +500,14 @@ void Renderer::State::CollectItems(const Frustum& view, const Frustum* light, co
         key = (mirrored ? kMirroredBit : 0) | (uint64_t{material} << 32) | (uint64_t{meshIndex} << 8) | part;
       }
       items.push_back(DrawItem{key, i, part, material});
+    }
+  }
+  if (fit == nullptr) return;
+  const Frustum light = FrustumFromMatrix(fit->viewProjection);
+  for (uint32_t i = 0; i < submissions.size(); ++i) {
+    if (submissions[i].castsShadow && Intersects(light, boxes[i]) &&
+        CastsIntoView(*fit, boxes[i], sunDirection, kCasterReach, lowestInView)) {
+      shadowItems.push_back(ShadowItem{static_cast<uint32_t>(submissions[i].mesh), i});
     }
   }
 }
@@ -693,8 +706,8 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
     env.fogEnd *= squeeze;
   }
 
-  const Frustum light = FrustumFromMatrix(fit.viewProjection);
-  s.CollectItems(FrustumFromMatrix(viewProjection), s.quality.shadowMapSize > 0 ? &light : nullptr, camera);
+  s.CollectItems(FrustumFromMatrix(viewProjection), s.quality.shadowMapSize > 0 ? &fit : nullptr, sunDirection,
+                 camera);
   s.BuildBatches();
   s.UploadInstances();
 
