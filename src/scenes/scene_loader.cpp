@@ -134,6 +134,7 @@ class Parser {
 
   // `depth` counts the expansions around the list, so a template that holds itself among its children is caught.
   bool Children(const Json& list, const std::string& where, int depth, std::vector<NodeData>& out) {
+    out.reserve(out.size() + list.size());  // templates may add more; plain nodes, the most, are one each
     for (size_t i = 0; i < list.size(); ++i)
       if (!Expand(list[i], where + "/" + std::to_string(i), depth, out)) return false;
     return true;
@@ -235,6 +236,7 @@ class Parser {
         if (!ReadVec3(v, dst, k == "scale")) return Fail(where + "/" + k, "expected [x, y, z]");
       } else if (k == "components") {
         if (!v.is_array()) return Fail(where + "/components", "expected a list of components");
+        out.components.reserve(v.size());
         for (size_t i = 0; i < v.size(); ++i) {
           out.components.emplace_back();
           if (!Component(v[i], where + "/components/" + std::to_string(i), out.components.back())) return false;
@@ -258,11 +260,12 @@ class Parser {
     out.cls = FindClass(type);
     if (!out.cls || !out.cls->isComponent) return Fail(where + "/type", "no component class named " + type);
     out.where = label_ + ": " + where;
+    out.fields.reserve(c.size() - 1);
     for (auto it = c.begin(); it != c.end(); ++it) {
       if (it.key() == "type") continue;
       const FieldInfo* f = out.cls->FindField(it.key());
       if (!f || f->isStatic) return Fail(where + "/" + it.key(), type + " has no field " + it.key());
-      out.fields.push_back({f, it.value(), label_ + ": " + where + "/" + it.key()});
+      out.fields.push_back({f, it.value()});
     }
     return true;
   }
