@@ -106,6 +106,7 @@ class Parser {
  public:
   Parser(std::string label, std::filesystem::path contentDir) : label_(std::move(label)), contentDir_(std::move(contentDir)) {}
 
+  // The scene object around its objects, which ParseScene has already read one by one (its list is left empty).
   bool Scene(const Json& doc, SceneData& scene) {
     if (!doc.is_object()) return Fail("", "expected a scene object {\"name\", \"objects\"}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -114,9 +115,13 @@ class Parser {
       if (!doc["name"].is_string()) return Fail("/name", "expected a string");
       scene.name = doc["name"].get<std::string>();
     }
-    const Json& objects = doc.contains("objects") ? doc["objects"] : Json::array();
-    if (!objects.is_array()) return Fail("/objects", "expected a list of objects");
-    return Children(objects, "/objects", 0, scene.roots);
+    if (doc.contains("objects") && !doc["objects"].is_array()) return Fail("/objects", "expected a list of objects");
+    return true;
+  }
+
+  // One entry of the scene's object list.
+  bool Object(const Json& node, size_t index, SceneData& scene) {
+    return Expand(node, "/objects/" + std::to_string(index), 0, scene.roots);
   }
 
   bool Nodes(const Json& list, std::vector<NodeData>& out) {
@@ -286,16 +291,33 @@ void RegisterSceneGenerator(std::string name, SceneGenerator generator) {
 
 std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& label,
                                       const std::filesystem::path& contentDir, std::string& error) {
-  Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = label + ": not valid JSON";
-    return nullptr;
-  }
   auto scene = std::make_shared<SceneData>();
   scene->file = label;
   Parser parser(label, contentDir);
-  if (!parser.Scene(doc, *scene)) {
+  // Each entry of "objects" becomes scene data as soon as it has been read, and is then dropped from the JSON tree:
+  // the file never stands in memory whole, and a large scene's tree is not freed in one burst at the end (which costs
+  // more than reading it did).
+  bool inObjects = false, failed = false;
+  size_t index = 0;
+  std::string key;
+  const auto readObject = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    if (depth == 1 && event == Event::key) key = parsed.get<std::string>();
+    if (depth == 1 && (event == Event::array_start || event == Event::array_end)) {
+      inObjects = event == Event::array_start && key == "objects";
+    }
+    if (!inObjects || depth != 2 || !(event == Event::object_end || event == Event::array_end || event == Event::value))
+      return true;
+    if (!failed && !parser.Object(parsed, index++, *scene)) failed = true;
+    return false;
+  };
+  Json doc = Json::parse(text.begin(), text.end(), readObject, false);
+  if (failed || (!doc.is_discarded() && !parser.Scene(doc, *scene))) {
     error = parser.error();
+    return nullptr;
+  }
+  if (doc.is_discarded()) {
+    error = label + ": not valid JSON";
     return nullptr;
   }
   return scene;
