@@ -8,55 +8,24 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_setup.h"
+#include "bench_session.h"
 #include "game/course/course_keys.h"
 #include "game/course/game_manager.h"
+#include "game/course/level_builder.h"
 #include "game/course/level_file.h"
 #include "game/course/speed_readout.h"
 #include "game/state/progress.h"
 #include "platform/core/binding.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_data.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = BenchSession::kFrame;
 
-struct Session {
-  std::filesystem::path dir;
-  std::unique_ptr<GameSession> session;
-
-  explicit Session(const std::filesystem::path& contentDir) {
-    static const bool registered = (RegisterAllClasses(), SetLogEcho(false), true);
-    (void)registered;
-    dir = std::filesystem::temp_directory_path() / ("ds-course-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string error;
-    session = CreateHeadlessGame(contentDir, dir / "prefs.sqlite3", error);
-    if (!session) std::fprintf(stderr, "%s\n", error.c_str());
-    session->world().Frame(kFrame);  // the keep-alive managers come to life
-  }
-  ~Session() {
-    session.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void StartCourse(int modeNo, int levelNo) {
-    SharedMenuFields().modeNo = modeNo;
-    SharedMenuFields().levelNo = levelNo;
-    std::string error;
-    if (!session->world().LoadSceneNow(2, error)) std::fprintf(stderr, "%s\n", error.c_str());
-    session->world().Frame(kFrame);
-  }
-  // One console line; false (with the answer on stderr) unless it is ok.
-  bool Run(const std::string& line) {
-    const std::string answer = session->console().Execute(line);
-    if (answer.find("\"ok\":true") != std::string::npos) return true;
-    std::fprintf(stderr, "%s -> %s\n", line.c_str(), answer.c_str());
-    return false;
-  }
-};
+using Session = BenchSession;
 
 // Reading and checking the 60 level files: done once per run, on the first course load (the parse below then finds
 // them cached), so a cold first load costs this plus the two below.
@@ -86,12 +55,37 @@ BENCHMARK(BM_CourseSceneParse)->Unit(benchmark::kMillisecond);
 // next level does this).
 void BM_CourseSceneInstantiate(benchmark::State& state) {
   Session s(DS_CONTENT_DIR);
-  SharedMenuFields().modeNo = 1;
-  SharedMenuFields().levelNo = 7;
+  SharedMenuFields(s.session->world()).modeNo = 1;
+  SharedMenuFields(s.session->world()).levelNo = 7;
   std::string error;
   for (auto _ : state) s.session->world().LoadSceneNow(2, error);
 }
 BENCHMARK(BM_CourseSceneInstantiate)->Unit(benchmark::kMillisecond);
+
+// A level crowded with cones, up to the 2000 a level may hold: its geometry built, made with its physics bodies,
+// stepped once and torn down. Twice the cones should cost twice the time.
+void BM_LevelOfManyObstacles(benchmark::State& state) {
+  Session s(DS_CONTENT_DIR);
+  std::vector<LevelDef> levels;
+  std::string error;
+  if (!LoadLevels(std::filesystem::path(DS_CONTENT_DIR) / "levels", levels, error)) state.SkipWithError(error.c_str());
+  LevelDef level = levels.front();
+  level.obstacles.clear();
+  for (int i = 0; i < state.range(0); ++i)
+    level.obstacles.push_back({"cone", "", Vec3(static_cast<float>(i % 50) * 2.0f, 0.0f, -static_cast<float>(i / 50) * 2.0f), 0.0f});
+  World& world = s.session->world();
+  for (auto _ : state) {
+    std::vector<NodeData> nodes;
+    if (!ParseNodes(BuildLevelGeometry(level), level.file, {}, nodes, error)) state.SkipWithError(error.c_str());
+    GameObject& root = world.CreateObject("Crowded");
+    if (!world.Instantiate(nodes, root, error)) state.SkipWithError(error.c_str());
+    world.Frame(kFrame);
+    world.Destroy(root);
+    world.Frame(kFrame);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LevelOfManyObstacles)->Arg(500)->Arg(1000)->Arg(2000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // One frame with the car standing at the start of a city course, the clocks running.
 void BM_CourseFrameParked(benchmark::State& state) {

@@ -1,16 +1,14 @@
 // Any bytes as the store file: opening, reading every key, writing one and closing must never crash.
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz_dir.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_store.h"
-
-namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ds::SetLogEcho(false);
@@ -18,10 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A fresh directory per input: a bad file leaves its aside copy and the lock file behind.
-  std::string dir = (fs::temp_directory_path() / "ds-prefs-fuzz-XXXXXX").string();
-  if (!mkdtemp(dir.data())) abort();
-  const fs::path file = fs::path(dir) / "prefs.sqlite3";
+  ds::fuzz::EmptyScratchDir();
+  const std::filesystem::path file = ds::fuzz::ScratchDir() / "prefs.sqlite3";
   {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -38,6 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->Flush();
   }
   ds::TakeLogLines();
-  fs::remove_all(dir);
   return 0;
 }

@@ -42,6 +42,7 @@ Key KeyByLetter(SDL_Keycode code) {
     case SDLK_r: return Key::R;
     case SDLK_n: return Key::N;
     case SDLK_m: return Key::M;
+    case SDLK_g: return Key::G;
     case SDLK_SPACE: return Key::Space;
     case SDLK_LSHIFT: return Key::LeftShift;
     case SDLK_ESCAPE: return Key::Escape;
@@ -58,6 +59,7 @@ Key KeyForControllerButton(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_A: return Key::Space;
     case SDL_CONTROLLER_BUTTON_B: return Key::C;
     case SDL_CONTROLLER_BUTTON_Y: return Key::H;
+    case SDL_CONTROLLER_BUTTON_X: return Key::G;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Q;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::E;
     case SDL_CONTROLLER_BUTTON_START: return Key::Escape;

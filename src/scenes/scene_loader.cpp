@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/scene_data.h"
 
 namespace ds {
@@ -90,14 +91,14 @@ Json Substitute(const Json& j, const Json& params) {
 }
 
 bool ReadVec3(const Json& v, Vec3& out, bool allowScalar) {
-  if (allowScalar && v.is_number()) {
-    out = Vec3(v.get<float>());
+  if (allowScalar && FitsFloat(v)) {
+    out = Vec3(static_cast<float>(v.get<double>()));
     return true;
   }
   if (!v.is_array() || v.size() != 3) return false;
   for (int i = 0; i < 3; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    if (!FitsFloat(v[i])) return false;
+    out[i] = static_cast<float>(v[i].get<double>());
   }
   return true;
 }
@@ -205,7 +206,7 @@ class Parser {
   const Json* Template(const std::string& name, const std::string& where) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return &it->second;
-    if (name.find("..") != std::string::npos || name.empty() || name[0] == '/') {
+    if (!IsContainedRelativePath(name)) {
       Fail(where + "/template", "template names stay inside content/templates");
       return nullptr;
     }
@@ -215,9 +216,10 @@ class Parser {
       Fail(where + "/template", readError);
       return nullptr;
     }
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) {
-      Fail(where + "/template", file.string() + " is not valid JSON");
+    Json parsed;
+    std::string parseError;
+    if (!ParseJson(text, parsed, parseError)) {
+      Fail(where + "/template", "templates/" + name + ".json: " + parseError);
       return nullptr;
     }
     return &templates_.emplace(name, std::move(parsed)).first->second;
@@ -291,6 +293,11 @@ void RegisterSceneGenerator(std::string name, SceneGenerator generator) {
 
 std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& label,
                                       const std::filesystem::path& contentDir, std::string& error) {
+  // The streaming read below walks the text as it goes, so the nesting limit is checked on the text first.
+  if (const int line = LineOfExcessNesting(text)) {
+    error = label + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " + std::to_string(line);
+    return nullptr;
+  }
   auto scene = std::make_shared<SceneData>();
   scene->file = label;
   Parser parser(label, contentDir);
@@ -336,16 +343,24 @@ std::unique_ptr<ContentSceneSource> ContentSceneSource::Open(const std::filesyst
   const std::filesystem::path index = contentDir / "scenes" / "scenes.json";
   std::string text;
   if (!ReadTextFile(index, text, error)) return nullptr;
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-    error = index.string() + ": expected {\"scenes\": [\"file.json\", ...]}";
+  Json doc;
+  std::string parseError;
+  if (!ParseJson(text, doc, parseError) || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    error = index.string() + ": " + (parseError.empty() ? "" : parseError + "; ") +
+            "expected {\"scenes\": [\"file.json\", ...]}";
     return nullptr;
   }
   auto source = std::unique_ptr<ContentSceneSource>(new ContentSceneSource());
   source->contentDir_ = contentDir;
-  for (const Json& f : doc["scenes"]) {
+  for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+    const Json& f = doc["scenes"][i];
     if (!f.is_string()) {
-      error = index.string() + ": every scene entry must be a file name";
+      error = index.string() + ": /scenes/" + std::to_string(i) + ": every scene entry must be a file name";
+      return nullptr;
+    }
+    if (!IsContainedRelativePath(f.get<std::string>())) {
+      error = index.string() + ": /scenes/" + std::to_string(i) + ": \"" + f.get<std::string>() +
+              "\" must be a relative path inside " + (contentDir / "scenes").string();
       return nullptr;
     }
     source->files_.push_back(f.get<std::string>());

@@ -26,10 +26,18 @@ inline constexpr int kCourseScene = 2;
 inline constexpr const char* kOverlay = "/DontDestroyOnLoad/AdOverlay";
 inline constexpr const char* kTestBannerId = "test-app-0000000000000000/0000000002";
 
+// The wall clock (`now`, which a player can set) and the steady clock (`steady`, real time seen by the game).
 class FakeRewardsClock : public RewardsClock {
  public:
   int64_t Now() const override { return now; }
+  int64_t Steady() const override { return steady; }
+  // Real time passes: both clocks move.
+  void Pass(int64_t seconds) {
+    now += seconds;
+    steady += seconds;
+  }
   int64_t now = 1'750'000'000;
+  int64_t steady = 1'000;
 };
 
 class AdsTest : public ::testing::Test {

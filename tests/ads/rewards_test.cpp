@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ads_session.h"
-#include "game/ads/daily_reward_payout.h"
+#include "game/menu/daily_reward_payout.h"
+#include "game/state/reward_grant.h"
 #include "game/ads/rewards_hooks.h"
+#include "game/state/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/rewards/daily_rewards_panel.h"
@@ -195,19 +197,104 @@ INSTANTIATE_TEST_SUITE_P(Ads, DamagedCalendar,
                                            DamagedCase{"int 3", "string yesterday"}, DamagedCase{"int 3", ""},
                                            DamagedCase{"int 3", "float 5"}));
 
-TEST_F(RewardsTest, AClockSetBackNeverGivesANegativeOrLongerThanADayWait) {
+// The wall clock moved around a claim, the way a player hunting free rewards would. A step sets the wall clock
+// (`wall`, from the first claim's time) or lets real time pass (`real`, both clocks); then the reward is claimed if
+// it can be. Every claim is counted, so the table says exactly which claims the clock games allowed.
+struct ClockStep {
+  enum Kind { Wall, Real, Relaunch } kind;
+  int64_t seconds;         // Wall: the wall clock's offset from the first claim; Real: how much real time passes
+  const char* timeLeft;    // before the claim attempt; "" when claimable
+};
+
+struct ClockCase {
+  const char* name;
+  std::vector<ClockStep> steps;
+  int claims;  // after the first, made in the steps
+  friend void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClockGames : public RewardsTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ClockGames, NeitherDirectionGivesAFreeClaimOrAnEndlessWait) {
+  const ClockCase& c = GetParam();
   Ok("frames 1");
+  const int64_t first = clock.now;
   Ok("call DailyRewards.Claim");
-  clock.now -= 3 * kDay;
+  const std::string storedClaim = Ok("pref get DailyRewardsLastClaim")["value"].get<std::string>();
+  int claims = 0;
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    const ClockStep& step = c.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    if (step.kind == ClockStep::Wall) clock.now = first + step.seconds;
+    if (step.kind == ClockStep::Real) clock.Pass(step.seconds);
+    if (step.kind == ClockStep::Relaunch) Relaunch();
+    Ok("frames 1");
+    const bool claimable = Value("DailyRewards.claimable").get<bool>();
+    EXPECT_EQ(claimable ? "" : Value("DailyRewards.timeLeft").get<std::string>(), std::string(step.timeLeft));
+    const int coins = Pref("Coins");
+    Ok("call DailyRewards.Claim");
+    if (Pref("Coins") != coins) ++claims;
+    const std::string stored = Ok("pref get DailyRewardsLastClaim")["value"].get<std::string>();
+    EXPECT_GE(std::stoll(stored), std::stoll(storedClaim)) << "the stored claim time never moves back";
+  }
+  EXPECT_EQ(claims, c.claims);
+}
+
+constexpr int64_t kYear = 365 * kDay;
+using S = ClockStep;
+INSTANTIATE_TEST_SUITE_P(
+    Ads, ClockGames,
+    ::testing::Values(
+        // Back, then right again: the claim time stays, so the reward waits its real day.
+        ClockCase{"BackThenForward",
+                  {{S::Wall, -3 * kDay, "24:00:00"}, {S::Wall, 0, "24:00:00"}, {S::Wall, -3 * kDay, "24:00:00"},
+                   {S::Wall, 60, "23:59:00"}, {S::Real, 23 * kHour, "00:59:00"}, {S::Real, kHour, ""}},
+                  1},
+        // Forward is taken at its word (nothing else tells the time); back again, the wait is a day of real time
+        // from the claim made in the future, and a restart keeps what was waited.
+        ClockCase{"ForwardThenBack",
+                  {{S::Wall, kDay + kHour, ""}, {S::Wall, 0, "24:00:00"}, {S::Real, 12 * kHour, "12:00:00"},
+                   {S::Relaunch, 0, "12:00:00"}, {S::Real, 12 * kHour, ""}, {S::Real, kHour, "23:00:00"}},
+                  2},
+        ClockCase{"FarFuture",
+                  {{S::Wall, 80 * kYear, ""}, {S::Wall, 0, "24:00:00"}, {S::Wall, 80 * kYear - kHour, "24:00:00"},
+                   {S::Real, kDay, ""}},
+                  2},
+        ClockCase{"FarPast",
+                  {{S::Wall, -50 * kYear, "24:00:00"}, {S::Real, 6 * kHour, "18:00:00"}, {S::Relaunch, 0, "18:00:00"},
+                   {S::Real, 18 * kHour, ""}, {S::Wall, 0, "24:00:00"}, {S::Real, kDay, ""}},
+                  2}),
+    [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RewardsTest, PayoutsAndGrantsHoldTheCoinsAtTheTopOfTheirRange) {
   Ok("frames 1");
-  EXPECT_EQ(Value("DailyRewards.claimable"), false);
-  EXPECT_EQ(Value("DailyRewards.timeLeft"), "24:00:00");
-  clock.now += kHour;
+  Ok("pref set Coins int 2147483647");
+  Ok("call DailyRewards.Claim");
+  EXPECT_EQ(Pref("Coins"), INT_MAX) << "the daily payout";
+  SharedMenuFields(world()).freeCoins = true;
+  GrantRewards(world());
+  EXPECT_EQ(Pref("Coins"), INT_MAX) << "the free coins of a rewarded ad";
+}
+
+TEST_F(RewardsTest, AGiftNeverClaimedIsReadyWhateverTheClock) {
   Ok("frames 1");
-  EXPECT_EQ(Value("DailyRewards.timeLeft"), "23:00:00");
   clock.now -= 10 * kDay;
   Ok("frames 1");
-  EXPECT_EQ(Value("TimedRewards.timeLeft"), "00:00:00") << "the gift was never claimed: ready";
+  EXPECT_EQ(Value("TimedRewards.timeLeft"), "00:00:00");
+}
+
+TEST_F(RewardsTest, TheGiftsClockFollowsTheSameRules) {
+  Ok("frames 1");
+  Ok("call TimedRewards.Claim");
+  clock.now -= kDay;
+  Ok("frames 1");
+  EXPECT_EQ(Value("TimedRewards.timeLeft"), "04:00:00");
+  clock.now += kDay;
+  Ok("frames 1");
+  EXPECT_FALSE(Value("TimedRewards.ready").get<bool>()) << "back and forward again frees nothing";
+  clock.Pass(4 * kHour);
+  Ok("frames 1");
+  EXPECT_TRUE(Value("TimedRewards.ready").get<bool>());
 }
 
 TEST_F(RewardsTest, TimedClaimsAddTheirAmountsToTheStoredTotalNegativeOnesToo) {

@@ -51,8 +51,10 @@ TEST_F(ClipLibraryTest, BrokenManifestsAreReportedAndKeepTheGoodClips) {
     size_t loaded;
     std::vector<std::string> reasons;  // each must appear in the error
   };
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
   const Case cases[] = {
       {"no manifest", nullptr, 0, {"sounds.json", "cannot open the sound manifest"}},
+      {"nested too deeply", deep.c_str(), 0, {"sounds.json: nested deeper than 64 levels at line 1"}},
       {"bad JSON", R"([{"name": "Tick", "file": )", 0, {"sounds.json", "not valid JSON"}},
       {"not a list", R"({"name": "Tick", "file": "a.wav"})", 0, {"expected an array"}},
       {"entry without a file", R"([{"name": "Tick"}, {"name": "Ok", "file": "a.wav"}])", 1,

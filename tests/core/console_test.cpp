@@ -1,8 +1,13 @@
 // The headless console protocol over a real session (store on disk, fixture content).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/host/session.h"
 #include "world_fixture.h"
@@ -115,6 +120,142 @@ TEST_F(ConsoleTest, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
     const std::string error = Fails(c.line);
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.line << " -> " << error;
   }
+  EXPECT_EQ(Ok("frames 1")["frame"], 1);
+}
+
+// Every command is listed by `help` with its usage; a mistyped one is answered with the nearest names.
+TEST_F(ConsoleTest, HelpListsEveryCommandAndAnUnknownOneNamesTheNearest) {
+  session->console().RegisterCommand("explode", "explode NOW", [](const std::vector<std::string>&, nlohmann::json&,
+                                                                  std::string&) { return true; });
+  std::map<std::string, std::string> usage;
+  const nlohmann::json help = Ok("help");
+  for (const nlohmann::json& c : help["commands"]) usage[c["name"]] = c["usage"];
+  for (const char* name : {"frames", "wait", "scene", "get", "set", "call", "press", "slide", "obj", "find", "pref",
+                           "input", "log", "help", "quit", "explode"})
+    EXPECT_EQ(usage.count(name), 1u) << name;
+  EXPECT_EQ(usage["explode"], "explode NOW");
+  EXPECT_EQ(Ok("help frames")["usage"], "frames N");
+  // A short line answers with the command's own usage.
+  EXPECT_EQ(Fails("slide /Root"), "usage: slide EXPR VALUE");
+
+  struct Case {
+    const char* line;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"frmes 1", "unknown command frmes (did you mean frames?)"},
+                        Case{"prefs dump", "unknown command prefs (did you mean pref, press?)"},
+                        Case{"fnd x", "unknown command fnd (did you mean find?)"},
+                        Case{"expl", "unknown command expl (did you mean explode?)"},
+                        Case{"help gte", "unknown command gte (did you mean get?)"},
+                        Case{"zzzzzzzz", "unknown command zzzzzzzz"}})
+    EXPECT_EQ(Fails(c.line), c.expected) << c.line;
+}
+
+// Lines an attacker or a careless script would type. Each gets an error answer (never an abort or a thrown
+// exception), and the session goes on working.
+TEST_F(ConsoleTest, HostileLinesAreRefusedWithAnErrorAndTheNextCommandWorks) {
+  Ok("frames 1");
+  const nlohmann::json value = Ok("get /Root:Probe.value")["value"];
+  const std::string bad = "\x8d";
+  const auto nested = [](int depth, const char* inner) {
+    return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+  };
+  struct Case {
+    std::string line;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      // Bytes that are not UTF-8, in every position of a line.
+      {bad, "unknown command"},
+      {"get " + bad, "no class named"},
+      {"get Probe." + bad, "Probe has no field"},
+      {"get /Root:Probe.numbers[" + bad + "]", "bad index"},
+      {"set /Root:Probe.value " + bad, "not UTF-8"},
+      {"set /Root:Probe.value \"" + bad + "\"", "not UTF-8"},
+      {"set /Root:Probe.label " + bad, "not UTF-8"},
+      {"set /Root:Probe." + bad + " 1", "Probe has no field"},
+      {"call Probe.Add " + bad, "not UTF-8"},
+      {"call Probe." + bad, "no public operation"},
+      {"pref set " + bad + " int 1", "UTF-8"},
+      {"pref set K string " + bad, "not UTF-8"},
+      {"pref set K " + bad + " 1", "int, float and string"},
+      {"pref get " + bad, ""},  // answered: a missing key
+      {"find " + bad, ""},      // answered: no object has that tag
+      {"obj /" + bad, "no object at"},
+      {"input key " + bad + " down", "no key named"},
+      {"frames " + bad, "from 0 to"},
+      {"wait " + bad, "seconds"},
+      // Nesting: at the limit the value is read (and is no list of integers); one past it is refused unread.
+      {"set /Root:Probe.numbers " + nested(kMaxJsonDepth, "1"), "expected an integer"},
+      {"set /Root:Probe.numbers " + nested(kMaxJsonDepth + 1, "1"), "nested deeper than 64 levels"},
+      {"set /Root:Probe.numbers " + nested(100'000, ""), "nested deeper than 64 levels"},
+      {"pref set K string " + nested(kMaxJsonDepth + 1, ""), "nested deeper than 64 levels"},
+      {"call Probe.Add " + nested(100'000, ""), "nested deeper than 64 levels"},
+      // Numbers past what the field, the store or the clock can hold.
+      {"set /Root:Probe.value 2147483648", "expected an integer"},
+      {"set /Root:Probe.value 18446744073709551615", "expected an integer"},
+      {"set /Root:Probe.value 1e400", "expected an integer"},
+      {"set /Root:Probe.speed 1e39", "expected a number"},
+      {"set /Root:Probe.speed 1e400", "expected a number"},
+      {"set /Root:Probe.offset [0, 1e39, 0]", "expected [x, y, z]"},
+      {"call Probe.Add 99999999999", "argument 1"},
+      {"pref set K float 1e39", "32-bit float"},
+      {"pref set K float -1e39", "32-bit float"},
+      {"pref set K float inf", "32-bit float"},
+      {"pref set K float nan", "32-bit float"},
+      {"pref set K int 99999999999999999999", "not a 32-bit integer"},
+      {"input axis Horizontal 1e39", "axis values are numbers"},
+      {"frames 99999999999999999999", "from 0 to"},
+      {"wait 1e308", "wait takes at most"},
+      {"wait inf", "seconds"},
+      {"wait nan", "seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 80));
+    const nlohmann::json answer = Run(c.line);
+    if (*c.expected) {
+      EXPECT_FALSE(answer.value("ok", true)) << answer.dump();
+      EXPECT_NE(answer.value("error", "").find(c.expected), std::string::npos) << answer.dump();
+    }
+    EXPECT_EQ(Ok("get /Root:Probe.value")["value"], value) << "nothing was written";
+  }
+  EXPECT_EQ(Ok("pref get K")["type"], "missing");
+  EXPECT_EQ(Ok("pref dump")["prefs"].size(), 0u);
+  // At the limit a string value keeps its nesting.
+  Ok("pref set K string " + nested(kMaxJsonDepth, ""));
+  EXPECT_EQ(Ok("pref get K")["value"], nested(kMaxJsonDepth, ""));
+}
+
+// The same lines from a script file (the desktop host's --script runs the same loop): every line is answered and the
+// run ends cleanly.
+TEST_F(ConsoleTest, AScriptOfHostileLinesRunsToItsEnd) {
+  const std::filesystem::path script = dir / "hostile.txt";
+  std::ofstream(script) << "set /Root:Probe.value \x8d\n"
+                        << "set /Root:Probe.numbers " << std::string(100'000, '[') << std::string(100'000, ']') << "\n"
+                        << "wait 1e308\n"
+                        << "frames 1\n";
+  HostOptions o = session->options();
+  o.script = script;
+  session.reset();
+  std::string error;
+  session = GameSession::Create(o, std::make_unique<HeadlessPlatform>(dir / "device-id"), nullptr, error);
+  ASSERT_TRUE(session) << error;
+  ::testing::internal::CaptureStdout();
+  const int code = RunConsole(*session);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  std::vector<bool> oks;
+  for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+    oks.push_back(nlohmann::json::parse(out.substr(start, end - start)).value("ok", false));
+  EXPECT_EQ(oks, (std::vector<bool>{false, false, false, true})) << out.substr(0, 300);
+}
+
+// A handler that throws answers with an error instead of ending the process.
+TEST_F(ConsoleTest, ACommandThatThrowsAnswersWithAnError) {
+  session->console().RegisterCommand("explode", "explode", [](const std::vector<std::string>&, nlohmann::json&, std::string&) -> bool {
+    throw std::runtime_error("boom");
+  });
+  EXPECT_NE(Fails("explode").find("boom"), std::string::npos);
   EXPECT_EQ(Ok("frames 1")["frame"], 1);
 }
 

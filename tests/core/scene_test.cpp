@@ -1,6 +1,14 @@
 // Scene loading by index: at once, in the background, keep-alive objects, content errors.
 #include "world_fixture.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "platform/core/log.h"
 #include "platform/core/scene_data.h"
 
 namespace ds::test {
@@ -53,18 +61,39 @@ TEST_F(SceneTest, LoadSceneSwitchesAtTheStartOfTheNextFrameAndKeepsKeepAliveObje
       << "a delayed handler of a destroyed scene never runs";
 }
 
-TEST_F(SceneTest, BackgroundLoadKeepsTheOldSceneRunningUntilReady) {
+TEST_F(SceneTest, BackgroundLoadLandsOnTheFrameTheGameClockSays) {
+  // With a fixed frame time the load lands kClockedLoadSeconds after it was asked for, whatever the worker's speed:
+  // the old scene runs every frame until then, so every run is frame-exact.
+  world->SetLoadTiming(LoadTiming::OnGameClock);
+  for (double dt : {1.0 / 60.0, 1.0 / 30.0, 0.013}) {
+    SCOPED_TRACE(dt);
+    std::string error;
+    ASSERT_TRUE(world->LoadSceneNow(0, error)) << error;
+    auto op = world->LoadSceneAsync(1);
+    EXPECT_TRUE(world->loading());
+    int frames = 0;
+    while (!op->isDone() && frames < 1000) {
+      EXPECT_EQ(world->activeSceneIndex(), 0);
+      Frames(1, dt);
+      ++frames;
+    }
+    EXPECT_EQ(frames, static_cast<int>(std::ceil(kClockedLoadSeconds / dt - 1e-9)));
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_FALSE(world->loading());
+  }
+}
+
+TEST_F(SceneTest, TheDesktopsBackgroundLoadLandsOnceParsed) {
   std::string error;
   ASSERT_TRUE(world->LoadSceneNow(0, error)) << error;
   auto op = world->LoadSceneAsync(1);
-  EXPECT_TRUE(world->loading());
+  // Real background loading: the parse takes wall time on its worker, whatever the frames do meanwhile.
   for (int i = 0; i < 500 && !op->isDone(); ++i) {
     Frames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(op->isDone());
   EXPECT_EQ(world->activeSceneIndex(), 1);
-  EXPECT_FALSE(world->loading());
 }
 
 TEST_F(SceneTest, ContentErrorNamesTheFileAndPathAndLeavesTheSceneAsItWas) {
@@ -91,6 +120,95 @@ struct ParseCase {
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+// A scene whose one field holds a list 100,000 deep.
+const char* DeepScene() {
+  static const std::string text = "{\"objects\": [{\"name\": \"a\", \"components\": [{\"type\": \"Probe\",\n\"numbers\": " +
+                                  std::string(100'000, '[') + std::string(100'000, ']') + "}]}]}";
+  return text.c_str();
+}
+
+// A content folder of a test's own, removed with everything in it.
+class ScratchContent {
+ public:
+  ScratchContent() : dir_(std::filesystem::temp_directory_path() / ("ds-content-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    for (const char* sub : {"scenes", "templates", "materials", "sprites", "sounds"})
+      std::filesystem::create_directories(dir_ / sub);
+  }
+  ~ScratchContent() { std::filesystem::remove_all(dir_); }
+  void Write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+TEST(ContentFiles, TemplatesNestedTooDeeplyAreRefusedNamingTheTemplate) {
+  RegisterTestClasses();
+  ScratchContent content;
+  content.Write("templates/deep.json", "{\"name\": \"a\", \"tag\": " + std::string(65, '[') + std::string(65, ']') + "}");
+  std::string error;
+  EXPECT_FALSE(ParseScene(R"({"objects":[{"template":"deep"}]})", "scenes/t.json", content.dir(), error));
+  EXPECT_EQ(error, "scenes/t.json: /objects/0/template: templates/deep.json: nested deeper than 64 levels at line 1");
+}
+
+TEST(ContentFiles, SceneFilesStayInsideTheScenesFolder) {
+  ScratchContent content;
+  for (const char* name : {"../secret.json", "/etc/passwd", "a/../../b.json", ""}) {
+    SCOPED_TRACE(name);
+    content.Write("scenes/scenes.json", std::string(R"({"scenes": ["first.json", ")") + name + "\"]}");
+    std::string error;
+    EXPECT_FALSE(ContentSceneSource::Open(content.dir(), error));
+    EXPECT_NE(error.find("scenes.json: /scenes/1: \"" + std::string(name) + "\" must be a relative path inside"),
+              std::string::npos)
+        << error;
+  }
+  content.Write("scenes/scenes.json", R"({"scenes": ["first.json", "sub/second.json"]})");
+  std::string error;
+  EXPECT_TRUE(ContentSceneSource::Open(content.dir(), error)) << error;
+}
+
+TEST(ContentFiles, TheCatalogueRefusesDeepManifestsAndReportsSpriteFilesItCannotUse) {
+  ScratchContent content;
+  const std::string deep = std::string(65, '[') + std::string(65, ']');
+  content.Write("sounds/sounds.json", "[]");
+  content.Write("materials/m.json", R"({"materials": [{"name": "m", "color": )" + deep + "}]}");
+  content.Write("sprites/sprites.json", "[]");
+  AssetCatalog catalog;
+  std::string error;
+  EXPECT_FALSE(catalog.Load(content.dir(), error));
+  EXPECT_NE(error.find("m.json: nested deeper than 64 levels at line 1"), std::string::npos) << error;
+
+  content.Write("materials/m.json", R"({"materials": []})");
+  content.Write("sprites/sprites.json", "[" + deep + "]");
+  EXPECT_FALSE(AssetCatalog().Load(content.dir(), error));
+  EXPECT_NE(error.find("sprites.json: nested deeper than 64 levels"), std::string::npos) << error;
+
+  // Sprite files: one good, one climbing out of the folder, one absolute, one that is no picture, one missing.
+  std::filesystem::copy_file(FixtureContent() / "sprites" / "dot.png", content.dir() / "sprites" / "dot.png");
+  content.Write("sprites/text.png", "not a picture");
+  content.Write("sprites/sprites.json", R"([{"name": "dot", "file": "dot.png", "w": 8, "h": 8},
+      {"name": "up", "file": "../materials/m.json", "w": 8, "h": 8},
+      {"name": "abs", "file": "/etc/hostname", "w": 8, "h": 8},
+      {"name": "text", "file": "text.png", "w": 8, "h": 8},
+      {"name": "gone", "file": "gone.png", "w": 8, "h": 8}])");
+  TakeLogLines();
+  AssetCatalog sprites;
+  ASSERT_TRUE(sprites.Load(content.dir(), error)) << error;
+  std::vector<std::string> errors;
+  for (const LogLine& line : TakeLogLines())
+    if (line.level == LogLevel::Error) errors.push_back(line.text);
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_NE(errors[0].find("sprites.json[1].file: \"../materials/m.json\" must be a relative path inside"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[1].find("sprites.json[2].file: \"/etc/hostname\" must be a relative path inside"), std::string::npos)
+      << errors[1];
+  EXPECT_NE(errors[2].find("text.png is not a PNG picture"), std::string::npos) << errors[2];
+  EXPECT_NE(errors[3].find("cannot open"), std::string::npos) << errors[3];
+  EXPECT_TRUE(sprites.Exists(TypeKind::Sprite, Name("gone"))) << "content may still name it; it draws as nothing";
+}
 
 class ParseErrorTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -119,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"EscapingTemplate", R"({"objects":[{"template":"../scenes/first"}]})", "stay inside"},
         ParseCase{"TemplateHoldsItself", R"({"objects":[{"template":"loop"}]})", "templates nest too deeply"},
         ParseCase{"BadRepeat", R"({"objects":[{"name":"a","repeat":{"count":-1,"var":"i"}}]})", "0 to 10000"},
-        ParseCase{"UnknownGenerator", R"({"objects":[{"generate":"Nope"}]})", "no generator named Nope"}),
+        ParseCase{"UnknownGenerator", R"({"objects":[{"generate":"Nope"}]})", "no generator named Nope"},
+        ParseCase{"HugeNumberInATransform", R"({"objects":[{"name":"a","position":[1e39,0,0]}]})",
+                  "/objects/0/position"},
+        ParseCase{"DeepFieldValue", DeepScene(), "nested deeper than 64 levels at line 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneTest, NodesInstantiatedUnderAnObjectLiveAsItsParentDoes) {

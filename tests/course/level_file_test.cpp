@@ -20,7 +20,8 @@ const char* kGoodLevel = R"({
   "roads": [{"points": [[0, 10], [0, -60], [40, -60]], "width": 10, "kerbs": true, "lines": true}],
   "obstacles": [{"kind": "cone", "at": [3, -20]}, {"kind": "car", "model": "sedan", "at": [-3, -40]}],
   "checkpoints": [{"at": [0, -30], "heading": 0, "width": 10}],
-  "finish": {"at": [30, -60], "heading": -90, "width": 10}
+  "finish": {"at": [30, -60], "heading": -90, "width": 10},
+  "route": [[0, 0], [0, -60], [30, -60]]
 })";
 
 Json Good() { return Json::parse(kGoodLevel); }
@@ -120,6 +121,10 @@ TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
       {"/finish", Json::array(), "/finish: expected {\"at\""},
       {"/speed", 3, "/speed: unknown key"},
       {"/signs", 3, "/signs: expected a list"},
+      {"/checkpoints", Json::array(), "/checkpoints: every level needs a checkpoint"},
+      {"/route", Json::array(), "/route: every level needs a route of at least two points"},
+      {"/route", Json::array({Json::array({0, 0}), Json::array({0, -60})}), "/route: the route never crosses the finish"},
+      {"/route/2", Json::array({30, 3.3, -60}), "/route: the route never crosses the finish"},  // a floor above it
       {"", Json::array(), "/: expected a level object"},
   };
   for (const Case& c : cases) {
@@ -140,7 +145,55 @@ TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
   EXPECT_NE(error.find("/finish: every level needs a finish line"), std::string::npos) << error;
   EXPECT_FALSE(ParseLevel("{ not json", "levels/bad.json", level, error));
   EXPECT_EQ(error, "levels/bad.json: not valid JSON");
+  const std::string deep = "{\"chapter\": 1,\n\"roads\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  EXPECT_FALSE(ParseLevel(deep, "levels/bad.json", level, error));
+  EXPECT_EQ(error, "levels/bad.json: nested deeper than 64 levels at line 2");
 
+}
+
+// A level past the limits is refused before its entries are read, so even a huge one costs moments, not minutes.
+TEST(LevelFiles, ALevelOverItsLimitsIsRefusedQuicklyWithTheListAndTheLimit) {
+  struct Case {
+    const char* key;
+    size_t count;
+    Json entry;
+    const char* expected;
+  };
+  const Json cone = {{"kind", "cone"}, {"at", {3, -20}}};
+  const Json point = Json::array({0, -10});
+  const Json gate = {{"at", {0, -30}}, {"heading", 0}, {"width", 10}};
+  const Json sign = {{"tag", "stop"}, {"at", {0, -20}}, {"heading", 0}};
+  const Case cases[] = {
+      {"obstacles", 100'000, cone, "/obstacles: 100000 entries; a level holds at most 2000"},
+      {"scenery", 2001, {{"kind", "tree"}, {"at", {20, -20}}}, "/scenery: 2001 entries; a level holds at most 2000"},
+      {"route", 2001, point, "/route: 2001 entries; a level holds at most 2000"},
+      {"checkpoints", 101, gate, "/checkpoints: 101 entries; a level holds at most 100"},
+      {"signs", 101, sign, "/signs: 101 entries; a level holds at most 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Json doc = Good();
+    doc[c.key] = Json::array();
+    for (size_t i = 0; i < c.count; ++i) doc[c.key].push_back(c.entry);
+    LevelDef level;
+    std::string error;
+    EXPECT_FALSE(ParseLevel(doc.dump(), "levels/big.json", level, error));
+    EXPECT_EQ(error, std::string("levels/big.json: ") + c.expected);
+  }
+  // Road points count over all roads of the level.
+  Json doc = Good();
+  Json road = {{"points", Json::array()}};
+  for (int i = 0; i < 400; ++i) road["points"].push_back({i, 0});
+  doc["roads"] = Json::array({road, road, road});
+  LevelDef level;
+  std::string error;
+  EXPECT_FALSE(ParseLevel(doc.dump(), "levels/big.json", level, error));
+  EXPECT_EQ(error, "levels/big.json: /roads/2/points: more than 1000 road points in the level");
+  // At the limits the level loads.
+  doc = Good();
+  doc["obstacles"] = Json::array();
+  for (int i = 0; i < 2000; ++i) doc["obstacles"].push_back(cone);
+  EXPECT_TRUE(ParseLevel(doc.dump(), "levels/big.json", level, error)) << error;
 }
 
 TEST(LevelFiles, ChaptersMustNumberTheirLevelsWithoutGapsOrRepeats) {
@@ -157,12 +210,16 @@ TEST(LevelFiles, ChaptersMustNumberTheirLevelsWithoutGapsOrRepeats) {
   std::vector<LevelDef> levels;
   std::string error;
   EXPECT_FALSE(LoadLevels(dir, levels, error));
-  EXPECT_EQ(error, "levels/b.json: /index: chapter 1 has no level 1 before this one");
+  EXPECT_EQ(error, "levels: chapter 1 has no level 1: levels/a.json is level 0, then levels/b.json is level 2");
   write("b.json", 0);
   EXPECT_FALSE(LoadLevels(dir, levels, error));
-  EXPECT_NE(error.find("chapter 1 already has a level 0"), std::string::npos) << error;
+  EXPECT_NE(error.find("chapter 1 already has a level 0 (levels/"), std::string::npos) << error;
   write("b.json", 1);
   EXPECT_TRUE(LoadLevels(dir, levels, error)) << error;
+  write("a.json", 3);
+  write("b.json", 4);
+  EXPECT_FALSE(LoadLevels(dir, levels, error));
+  EXPECT_EQ(error, "levels: chapter 1 has no level 0 to 2: levels/a.json is level 3") << "a gap at the start";
   std::filesystem::remove_all(dir);
   EXPECT_FALSE(LoadLevels(dir, levels, error));
   EXPECT_NE(error.find("cannot read the level folder"), std::string::npos) << error;

@@ -1,4 +1,6 @@
 // Bad stored values and missing scene data: the course picks a sound way on instead of reading past a list.
+#include <climits>
+
 #include "course_session.h"
 #include "game/course/game_manager.h"
 #include "game/guidance/instructions_handle.h"
@@ -63,11 +65,37 @@ TEST_F(MendsTest, BadStoredAndSharedValuesPickASoundWayOn) {
   }
 }
 
+// Counters at the ends of int's range hold there instead of overflowing (the debug build stops at the first
+// signed overflow): coins paid and taken, the unlock counter, the hit count and the level number.
+TEST_F(MendsTest, CountersHoldAtTheEndsOfTheirRange) {
+  Ok("pref set Coins int 2147483647");
+  Ok("pref set ChapterThreeLevelUnlock int 2147483647");
+  StartCourse(3, 0);
+  Ok("set MenuManager.levelNo 2147483647");  // the unlock step raises a counter this level has reached
+  Ok("call GameManager.GameComplete");
+  EXPECT_EQ(PrefInt("Coins"), INT_MAX) << "the course's 300 on top of the most coins";
+  EXPECT_EQ(PrefInt("ChapterThreeLevelUnlock"), INT_MAX);
+
+  Ok("pref set Coins int -2147483648");
+  StartCourse(3, 0);
+  HitObstacle();
+  EXPECT_EQ(PrefInt("Coins"), INT_MIN) << "a hit's 10 off the fewest coins";
+  Ok("set GameManager.collisionCount 2147483647");
+  HitObstacle();
+  EXPECT_EQ(Get("GameManager.collisionCount"), INT_MAX);
+
+  Ok("set MenuManager.levelNo 2147483647");
+  Ok("call GameManager.Next");
+  EXPECT_EQ(Get("MenuManager.levelNo"), INT_MAX);
+  Ok("frames 1");
+  EXPECT_EQ(world().activeSceneIndex(), 1) << "no such level: back to the menu";
+}
+
 TEST_F(MendsTest, MissingStartPagesPanelsOrCarNeverStopTheCourse) {
   {
     SCOPED_TRACE("AStartPageParentWithTooFewPagesStartsTheCourseAtOnce");
-    SharedMenuFields().modeNo = 1;
-    SharedMenuFields().levelNo = 20;
+    SharedMenuFields(world()).modeNo = 1;
+    SharedMenuFields(world()).levelNo = 20;
     std::string error;
     ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
     // Before the first frame: the chapter's parent becomes one with fifteen pages.
@@ -97,7 +125,7 @@ TEST_F(MendsTest, MissingStartPagesPanelsOrCarNeverStopTheCourse) {
 
     // With no course running there is no controller to grant to.
     Ok("call GameManager.Home");
-    WaitForSceneToLeave(2);
+    LandBackgroundLoad();
     EXPECT_EQ(GameManager::instance.get(), nullptr);
     EXPECT_EQ(InstructionsHandle::instance.get(), nullptr);
   }
@@ -106,20 +134,20 @@ TEST_F(MendsTest, MissingStartPagesPanelsOrCarNeverStopTheCourse) {
 TEST_F(MendsTest, TheSharedFieldsOutliveTheMenuAndStartAfreshWithIt) {
   Ok("wait 10.1");  // the splash loads the menu
   ASSERT_EQ(world().activeSceneIndex(), 1);
-  SharedMenuFields().modeNo = 2;
-  SharedMenuFields().levelNo = 4;
+  SharedMenuFields(world()).modeNo = 2;
+  SharedMenuFields(world()).levelNo = 4;
   std::string error;
   ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
   Ok("frames 1");
   EXPECT_EQ(Get("GameManager.levelNo"), 4) << "read from the process-owned record, not a dead menu";
   EXPECT_TRUE(Shown("/ChapterTwo/Level4"));
   Ok("call GameManager.ContinueLevel");
-  EXPECT_TRUE(SharedMenuFields().continueLevel);
+  EXPECT_TRUE(SharedMenuFields(world()).continueLevel);
   Ok("call GameManager.Home");
-  WaitForSceneToLeave(2);
+  LandBackgroundLoad();
   Ok("frames 1");
-  EXPECT_EQ(SharedMenuFields().modeNo, 0);
-  EXPECT_FALSE(SharedMenuFields().continueLevel) << "a new menu drops a pending reward";
+  EXPECT_EQ(SharedMenuFields(world()).modeNo, 0);
+  EXPECT_FALSE(SharedMenuFields(world()).continueLevel) << "a new menu drops a pending reward";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class SplashTest : public CourseTest {
 
 TEST_F(SplashTest, TheMenuReplacesTheSplashAfterTenSecondsAndNotBefore) {
   EXPECT_TRUE(Shown("/Canvas/Logo"));
-  EXPECT_EQ(TextAt("/Canvas/Title"), "Driving School");
+  EXPECT_EQ(world().FindObject("/Canvas/Title"), nullptr) << "the logo names the game once, with no caption beside it";
   Ok("wait 9.9");
   EXPECT_EQ(Ok("scene")["scene"], 0);
   Ok("wait 0.2");

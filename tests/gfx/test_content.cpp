@@ -9,7 +9,7 @@
 #include "platform/gfx/gpu_mesh.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/material.h"
-#include "platform/gfx/sprite_manifest.h"
+#include "platform/render/sprite_manifest.h"
 #include "platform/render/asset_catalog.h"
 #include "test_meshes.h"
 
@@ -28,6 +28,7 @@ TEST(SpriteManifest, ReadsGoodEntriesAndNamesEachBadOne) {
     {"name": "negative", "file": "b.png", "w": 8, "h": 8, "border": [1, -2, 3, 0]},
     {"name": "too wide", "file": "b.png", "w": 8, "h": 8, "border": [5, 0, 4, 0]},
     {"name": "coin", "file": "again.png", "w": 16, "h": 16},
+    {"name": "escape", "file": "../../secret.png", "w": 1, "h": 1},
     "not an object"
   ])", "sprites.json");
   ASSERT_EQ(manifest.sprites.size(), 2u);
@@ -38,7 +39,8 @@ TEST(SpriteManifest, ReadsGoodEntriesAndNamesEachBadOne) {
   const char* expected[] = {"sprites.json[2].name", "sprites.json[3].file",   "sprites.json[4].w",
                             "sprites.json[5].w",    "sprites.json[6].border", "sprites.json[7].border[1]",
                             "sprites.json[8].border", "sprites.json[9].name: \"coin\" is already used",
-                            "sprites.json[10]: expected an object"};
+                            "sprites.json[10].file: \"../../secret.png\" must be a relative path inside",
+                            "sprites.json[11]: expected an object"};
   ASSERT_EQ(manifest.errors.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_NE(manifest.errors[i].find(expected[i]), std::string::npos) << manifest.errors[i];

@@ -68,6 +68,7 @@ TEST_F(Shop, AnItemCostsOneHundredCoins) {
     if (!c.bought) {
       EXPECT_EQ(Ok("pref dump")["prefs"], before);
       ExpectActions(false, false, true);
+      EXPECT_TRUE(Shown("/Canvas/ShopActions/NotEnough")) << "the player is told why";
       continue;
     }
     EXPECT_EQ(Pref("Coins"), c.coins - 100);
@@ -78,6 +79,44 @@ TEST_F(Shop, AnItemCostsOneHundredCoins) {
     Press("/Canvas/PaintShopPanel/Back");
     EXPECT_EQ(Get(kBody), "car_paint_red") << "the bought colour is now the worn one";
   }
+}
+
+// Each swatch shows its material's colour for the car in use ("Factory" is that car's own paint), dark swatches get a
+// light edge, and the item the shop has chosen gets a ring, in both panels.
+TEST_F(Shop, SwatchesShowTheCarsOwnColoursAndTheChosenItemIsRinged) {
+  auto expectColour = [&](const std::string& button, uint32_t rgb) {
+    const nlohmann::json c = Get(button + ":Image.color");
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(c[i].get<float>(), ((rgb >> (16 - 8 * i)) & 0xff) / 255.0f, 1e-3f) << button << " channel " << i;
+  };
+  auto expectRingOn = [&](const std::string& panel, int chosen, int count) {
+    Frames(1);
+    for (int item = 0; item < count; ++item)
+      EXPECT_EQ(Shown(panel + std::to_string(item) + "/Ring"), item == chosen) << panel << item;
+  };
+  Open(DS_CONTENT_DIR);
+  SetPref("Player1", 1);
+  StartMenu();
+  Press("/Canvas/MenuPanel/Garage");
+  Press("/Canvas/GaragePanel/Paint");
+  expectRingOn("/Canvas/PaintShopPanel/Items/Paint", 0, 10);  // the worn colour, raised as the panel opens
+  expectColour(Paint(0), 0xc8342b);
+  expectColour(Paint(4), 0xc1121c);
+  for (int item = 0; item < 10; ++item)
+    EXPECT_EQ(Shown(Paint(item) + "/Edge"), item == 2 || item == 9) << "only black and graphite are dark: " << item;
+  Press(Paint(4));
+  expectRingOn("/Canvas/PaintShopPanel/Items/Paint", 4, 10);
+  // The sedan's factory paint is a dark blue.
+  Press("/Canvas/PaintShopPanel/Back");
+  Press("/Canvas/GaragePanel/CarButtons/Car2");
+  Press("/Canvas/GaragePanel/Paint");
+  Frames(1);
+  expectColour(Paint(0), 0x2d4c78);
+  EXPECT_TRUE(Shown(Paint(0) + "/Edge"));
+  Press("/Canvas/PaintShopPanel/Back");
+  Press("/Canvas/GaragePanel/Rims");
+  Press(Rim(3));
+  expectRingOn("/Canvas/RimShopPanel/Items/Rim", 3, 8);
 }
 
 TEST_F(Shop, ItemsAreOwnedPerCar) {

@@ -1,9 +1,11 @@
 // The garage showroom: the car on display, car choice, purchases, and the car shown on the main menu.
+#include <algorithm>
+#include <climits>
+
 #include "menu_session.h"
 
 namespace ds::test {
 namespace {
-
 
 const char* const kModels[] = {"Hatchback", "Sedan", "Estate", "SUV", "Pickup", "Coupe", "Van"};
 const int kPrices[] = {0, 800, 1200, 2000, 3000, 6000, 4000};
@@ -69,9 +71,15 @@ TEST_F(ShowroomTest, BuyingNeedsTheFullPriceAndChargesItOnce) {
     Frames(1);
     EXPECT_EQ(TextOf("/Canvas/GaragePanel/Price/Amount"), std::to_string(kPrices[c.car]));
     const nlohmann::json before = Ok("pref dump")["prefs"];
+    EXPECT_FALSE(Shown("/Canvas/GaragePanel/Price/NotEnough"));
     Press("/Canvas/GaragePanel/Buy");
     if (!c.bought) {
       EXPECT_EQ(Ok("pref dump")["prefs"], before) << "a refused purchase stores nothing";
+      EXPECT_TRUE(Shown("/Canvas/GaragePanel/Price/NotEnough")) << "the player is told why";
+      EXPECT_EQ(TextOf("/Canvas/GaragePanel/Price/NotEnough/Text"), "Not enough coins");
+      Ok("wait 2.5");
+      EXPECT_FALSE(Shown("/Canvas/GaragePanel/Price/NotEnough")) << "the hint goes after a moment";
+      EXPECT_EQ(Ok("pref dump")["prefs"], before);
       ExpectMarks(c.car, false, true);
       ExpectMarks(0, true, false);
       ExpectControls(false);
@@ -95,6 +103,32 @@ TEST_F(ShowroomTest, BuyingNeedsTheFullPriceAndChargesItOnce) {
     Ok("call MenuManager.BuyCar");
     EXPECT_EQ(Pref("Coins"), c.coins - kPrices[c.car]);
   }
+}
+
+// Beside the showroom's own marks, every tile says whether its car is owned or shows its price, from the store, and
+// follows a purchase at once.
+TEST_F(ShowroomTest, EveryTileShowsWhetherItsCarIsOwnedOrWhatItCosts) {
+  Open(DS_CONTENT_DIR);
+  SetPref("Player3", 1);
+  SetPref("Coins", 900);
+  StartMenu();
+  EnterGarage();
+  auto expectTiles = [&](std::vector<int> owned) {
+    Frames(1);
+    for (int i = 0; i < 7; ++i) {
+      const bool isOwned = std::count(owned.begin(), owned.end(), i) > 0;
+      EXPECT_EQ(Shown(CarButton(i) + "/Owned"), isOwned) << kModels[i];
+      EXPECT_EQ(Shown(CarButton(i) + "/Price"), !isOwned) << kModels[i];
+      if (!isOwned) EXPECT_EQ(TextOf(CarButton(i) + "/Price/Amount"), std::to_string(kPrices[i])) << kModels[i];
+    }
+  };
+  expectTiles({0, 3});
+  ExpectMarks(0, true, false);
+  Press(CarButton(1));
+  Press("/Canvas/GaragePanel/Buy");
+  expectTiles({0, 1, 3});
+  ExpectMarks(1, true, false);
+  ExpectMarks(0, false, false);
 }
 
 TEST_F(ShowroomTest, ChoosingAnOwnedCarMakesItTheCarInUse) {
@@ -179,13 +213,40 @@ TEST_F(ShowroomTest, AStoredCarWithNoModelShowsNoCarAndBreaksNothing) {
 TEST_F(ShowroomTest, ACarNumberWithNoCarDoesNothing) {
   StartMenu();
   EnterGarage();
-  for (int counter : {0, 8, -3}) {
+  for (int counter : {0, 8, -3, INT_MIN, INT_MAX}) {
     ClearLogs();
     Ok("call MenuManager.ChooseCarByButton " + std::to_string(counter));
     EXPECT_TRUE(Contains(Logs(), "no car number " + std::to_string(counter)));
   }
   ExpectOnDisplay(0);
   EXPECT_EQ(Get("MenuManager.carCounter"), 1);
+}
+
+// Numbers at the ends of int's range, stored or typed, never overflow an index or a counter (the debug build stops
+// at the first signed overflow).
+TEST_F(ShowroomTest, ExtremeCarNumbersAndCountersHoldAtTheEndsOfTheirRange) {
+  Open(DS_CONTENT_DIR);
+  SetPref("ActiveCar", INT_MAX);
+  SetPref("Coins", INT_MAX);
+  StartMenu();
+  EXPECT_EQ(Get("MenuManager.carCounter"), INT_MAX) << "the car after the stored one, held at the top";
+  EnterGarage();
+  Ok("set MenuManager.carCounter -2147483648");
+  Frames(1);  // the price of the car on display
+  Ok("call MenuManager.BuyCar");
+  EXPECT_EQ(Pref("Coins"), INT_MAX) << "no car, nothing bought";
+  EXPECT_NE(Fails("set MenuManager.carCounter \x8d").find("not UTF-8"), std::string::npos);
+  // The skip's unlock step on a counter at the top of its range.
+  SetPref("ChapterThreeLevelUnlock", INT_MAX);
+  Ok("set MenuManager.modeNo 3");
+  Ok("set MenuManager.levelNo 2147483647");
+  Ok("call MenuManager.SkipLevelReward");
+  EXPECT_EQ(Pref("ChapterThreeLevelUnlock"), INT_MAX);
+  // Buying at the bottom of the range: the price check refuses, nothing wraps.
+  SetPref("Coins", INT_MIN);
+  Press(CarButton(1));
+  Press("/Canvas/GaragePanel/Buy");
+  EXPECT_EQ(Pref("Coins"), INT_MIN);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The seven catalogue cars: body slots, lamps, indicators, wheels and the physical record the vehicle uses.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "mesh_checks.h"
@@ -39,23 +41,46 @@ TEST(Cars, BodiesHaveTheFiveSlotsInOrderWithinBudget) {
   }
 }
 
-TEST(Cars, HeadAndTailLampsAreTellApartByUv) {
+// White (uv 0.25) at the front for the head lamps and at the back for the reversing lenses; red (uv 0.75) only at
+// the back for the tail lamps.
+TEST(Cars, HeadTailAndReversingLampsAreTellApartByUv) {
   for (const std::string& car : CarModelNames()) {
     const MeshData& body = Body(car);
-    int head = 0, tail = 0;
+    int head = 0, tail = 0, reversing = 0;
     for (const MeshVertex& v : test::SubmeshVertices(body, 3)) {
-      const bool isHead = v.uv == glm::vec2(0.25f, 0.5f), isTail = v.uv == glm::vec2(0.75f, 0.5f);
-      ASSERT_TRUE(isHead || isTail) << car << " lamp uv " << v.uv.x << "," << v.uv.y;
-      if (isHead) {
-        ++head;
-        EXPECT_LT(v.position.z, body.boundsMin.z + 0.1f) << car << ": head lamp away from the front";
-      } else {
+      const bool isWhite = v.uv == glm::vec2(0.25f, 0.5f), isRed = v.uv == glm::vec2(0.75f, 0.5f);
+      ASSERT_TRUE(isWhite || isRed) << car << " lamp uv " << v.uv.x << "," << v.uv.y;
+      const bool atFront = v.position.z < body.boundsMin.z + 0.1f, atRear = v.position.z > body.boundsMax.z - 0.1f;
+      ASSERT_TRUE(atFront || atRear) << car << ": a lamp away from both ends";
+      if (isRed) {
         ++tail;
-        EXPECT_GT(v.position.z, body.boundsMax.z - 0.1f) << car << ": tail lamp away from the rear";
+        EXPECT_TRUE(atRear) << car << ": a red lamp at the front";
+      } else {
+        ++(atFront ? head : reversing);
       }
     }
     EXPECT_GT(head, 0) << car;
     EXPECT_GT(tail, 0) << car;
+    EXPECT_GT(reversing, 0) << car;
+  }
+}
+
+// The brake lamps cover the red tail lamps, the reversing lamps the white lenses beside them: both at the rear,
+// on each side.
+TEST(Cars, BrakeAndReversingLampsCoverTheirLensesAtTheRear) {
+  for (const std::string& car : CarModelNames()) {
+    const MeshData& body = Body(car);
+    for (const char* part : {"/brake_lights", "/reverse_lights"}) {
+      SCOPED_TRACE(car + part);
+      const MeshData& lamp = GetMesh("car/" + car + part);
+      ASSERT_EQ(test::SubmeshNames(lamp), std::vector<std::string>{"lamp"});
+      bool left = false, right = false;
+      for (const MeshVertex& v : lamp.vertices) {
+        EXPECT_GT(v.position.z, body.boundsMax.z - 0.1f);
+        (v.position.x < 0.0f ? left : right) = true;
+      }
+      EXPECT_TRUE(left && right);
+    }
   }
 }
 
@@ -139,12 +164,44 @@ TEST(Cars, ColliderMatchesTheBody) {
     EXPECT_GT(lo.y, 0.15f);
     EXPECT_LT(lo.y, carInfo.wheelRadius * 2.0f);
     EXPECT_GT(body.boundsMin.y, 0.05f);
-    EXPECT_TRUE(glm::all(glm::lessThan(lo, carInfo.driverEye)) && glm::all(glm::lessThan(carInfo.driverEye, hi)));
-    EXPECT_LT(carInfo.driverEye.x, 0.0f);
+    EXPECT_TRUE(glm::all(glm::lessThan(lo, carInfo.bonnetEye)) && glm::all(glm::lessThan(carInfo.bonnetEye, hi)));
     EXPECT_GT(carInfo.mass, 800.0f);
     EXPECT_LT(carInfo.mass, 3000.0f);
     EXPECT_GT(carInfo.topSpeedKmh, 80.0f);
     EXPECT_GT(carInfo.powerKw, 30.0f);
+  }
+}
+
+// The bonnet camera as the course draws it (62 degrees high at 16:9, looking 2 degrees down): nothing that stands
+// out of the body's sides (the door mirrors) comes into the picture, and the bonnet keeps to its lower part (a van's
+// short nose drops out of it altogether).
+TEST(Cars, TheBonnetViewShowsOnlyTheBonnetLowInThePicture) {
+  const glm::mat4 projection = glm::perspective(glm::radians(62.0f), 16.0f / 9.0f, 0.05f, 100.0f);
+  for (const std::string& car : CarModelNames()) {
+    SCOPED_TRACE(car);
+    const CarModelInfo& carInfo = GetCarModelInfo(car);
+    const glm::vec3 eye = carInfo.bonnetEye;
+    const glm::vec3 ahead(0.0f, std::sin(glm::radians(-2.0f)), -std::cos(glm::radians(-2.0f)));
+    const glm::mat4 viewProjection = projection * glm::lookAt(eye, eye + ahead, glm::vec3(0, 1, 0));
+    float bonnetTop = -1.0f;  // highest point of the car in the picture, -1 bottom edge .. 1 top edge
+    const MeshData& body = Body(car);
+    // Points spread over every face, so a large panel seen only in its middle counts too.
+    constexpr int kSteps = 8;
+    for (size_t t = 0; t + 2 < body.indices.size(); t += 3) {
+      const glm::vec3 a = body.vertices[body.indices[t]].position, b = body.vertices[body.indices[t + 1]].position,
+                      c = body.vertices[body.indices[t + 2]].position;
+      for (int i = 0; i <= kSteps; ++i) {
+        for (int j = 0; i + j <= kSteps; ++j) {
+          const glm::vec3 p = a + (b - a) * (float(i) / kSteps) + (c - a) * (float(j) / kSteps);
+          const glm::vec4 clip = viewProjection * glm::vec4(p, 1.0f);
+          if (clip.w <= 0.0f || std::abs(clip.x) > clip.w || std::abs(clip.y) > clip.w) continue;
+          ASSERT_LE(std::abs(p.x), 0.5f * carInfo.bodySize.x + 0.01f)
+              << "a part beside the body in view at " << p.x << "," << p.y << "," << p.z;
+          bonnetTop = std::max(bonnetTop, clip.y / clip.w);
+        }
+      }
+    }
+    EXPECT_LT(bonnetTop, -0.4f) << "the bonnet fills no more than the bottom 30% of the picture";
   }
 }
 

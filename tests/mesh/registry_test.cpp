@@ -35,7 +35,7 @@ TEST(MeshRegistry, NamesTheGameUses) {
       "prop/building_tall", "prop/bench", "prop/bin", "prop/fuel_pump", "prop/bus_shelter", "prop/checkpoint",
       "prop/finish_arch"};
   for (const std::string& car : CarModelNames()) {
-    for (const char* part : {"", "/wheel", "/indicator_left", "/indicator_right"}) expected.push_back("car/" + car + part);
+    for (const char* part : {"", "/wheel", "/indicator_left", "/indicator_right", "/brake_lights", "/reverse_lights"}) expected.push_back("car/" + car + part);
   }
   for (const std::string& name : expected) EXPECT_TRUE(HasMesh(name)) << name;
 

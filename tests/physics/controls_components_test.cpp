@@ -6,6 +6,7 @@
 #include "component_scene.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/touch_controls_fade.h"
 
 namespace ds::test {
 namespace {
@@ -131,6 +132,47 @@ TEST(MobileControlsTest, TheWheelTurnsWithThePointerAndSpringsBack) {
   EXPECT_NEAR(glm::angle(s.Find("SteeringWheel/Wheel").transform().localRotation), 0.0f, 1e-3f);
 }
 
+TEST(MobileControlsTest, TheWheelOnScreenTurnsWithTheKeysAndSticks) {
+  ControlsScene s;
+  s.Frames(1);
+  s.world.input().SetAxis("Horizontal", 0.25f);  // a quarter of full lock to the right
+  s.Frames(1);
+  const Quat turned = s.Find("SteeringWheel/Wheel").transform().localRotation;
+  EXPECT_NEAR(glm::degrees(glm::angle(turned)), 0.25f * ControlSchemes::kMaxWheelDegrees, 0.5f);
+  EXPECT_LT(glm::axis(turned).z, 0.0f) << "clockwise, as for a right turn";
+  EXPECT_EQ(s.Output().steer, 0.0f) << "only the picture turns; the keys steer the car themselves";
+  s.world.input().SetAxis("Horizontal", 0.0f);
+  s.Frames(1);
+  EXPECT_NEAR(glm::angle(s.Find("SteeringWheel/Wheel").transform().localRotation), 0.0f, 1e-3f);
+}
+
+// Driving on with the keyboard or a controller fades the on-screen controls out; they stay in place and the first
+// touch on one brings them all back and works at once.
+TEST(MobileControlsTest, DrivingWithKeysFadesTheControlsUntilOneIsTouched) {
+  ControlsScene s;
+  auto& fade = s.canvas->AddComponent<TouchControlsFade>();
+  fade.groups = {s.world.FindObject("/Canvas/Controls")->ref()};
+  auto alpha = [&](const std::string& path) { return s.Find(path).GetComponent<Image>()->color.a; };
+  s.Frames(1);
+  s.world.input().SetKey(Key::W, true);
+  s.Seconds(0.5f);
+  EXPECT_EQ(alpha("SteeringWheel/Wheel"), 1.0f) << "a moment of keys is not yet a choice";
+  s.Seconds(2.0f);
+  for (const char* widget : {"SteeringWheel/Wheel", "SteeringWheel/Gas", "SteeringWheel/Brake"})
+    EXPECT_EQ(alpha(widget), 0.0f) << widget;
+  EXPECT_TRUE(s.Find("SteeringWheel/Gas").activeInHierarchy());
+  s.world.input().SetKey(Key::W, false);
+  s.Seconds(1.0f);
+  EXPECT_EQ(alpha("SteeringWheel/Wheel"), 0.0f) << "letting go of the keys does not bring them back";
+  s.pointer.Down(s.world, kCanvas, s.Centre("SteeringWheel/Gas"));
+  s.Frames(1);
+  EXPECT_EQ(s.Output().throttle, 1.0f) << "the touch lands on the pedal";
+  s.Seconds(0.3f);
+  for (const char* widget : {"SteeringWheel/Wheel", "SteeringWheel/Gas", "TouchButtons/SteerLeft"})
+    EXPECT_EQ(alpha(widget), 1.0f) << widget;
+  s.pointer.Up(s.world, kCanvas, s.Centre("SteeringWheel/Gas"));
+}
+
 TEST(MobileControlsTest, TheJoystickKnobFollowsThePointerWithinItsBase) {
   ControlsScene s;
   MobileControls::SetMobileControlScheme(s.world, 3);
@@ -200,7 +242,6 @@ struct CameraScene : PhysicsScene {
     camera = &o.AddComponent<DrivingCamera>();
     o.SetActive(true);
   }
-  ~CameraScene() { DrivingCamera::resetToFirstView = nullptr; }
   Vec3 Eye() const { return camera->transform().localPosition; }
 };
 
@@ -212,7 +253,7 @@ TEST(DrivingCameraTest, ChangeViewCyclesAndTheHookReturnsToTheChaseView) {
     bool (*where)(Vec3 eye, Vec3 car);
   };
   const View views[] = {
-      {1, [](Vec3 e, Vec3 c) { return glm::length(e - c) < 2.5f; }},       // in the driver's seat
+      {1, [](Vec3 e, Vec3 c) { return glm::length(e - c) < 2.5f; }},       // on the bonnet
       {2, [](Vec3 e, Vec3 c) { return e.y - c.y > 10.0f; }},               // high above
       {0, [](Vec3 e, Vec3 c) { return e.z - c.z > 4.0f && e.y > 1.5f; }},  // behind and above
   };
@@ -225,7 +266,10 @@ TEST(DrivingCameraTest, ChangeViewCyclesAndTheHookReturnsToTheChaseView) {
   s.world.input().SetKey(Key::C, true);  // the key cycles too
   s.Frames(1);
   EXPECT_EQ(s.camera->viewCounter, 1);
-  DrivingCamera::resetToFirstView = [](World&) { return true; };
+  struct AlwaysFirstView final : CameraViewRule {
+    bool ResetToFirstView(World&) override { return true; }
+  } rule;
+  s.world.SetService<CameraViewRule>(&rule);
   s.camera->ChangeView();
   s.Frames(1);
   EXPECT_EQ(s.camera->viewCounter, 0);
@@ -233,6 +277,7 @@ TEST(DrivingCameraTest, ChangeViewCyclesAndTheHookReturnsToTheChaseView) {
   EXPECT_EQ(s.camera->viewCounter, 0) << "stays on the first view while the hook asks";
   const Vec3 forward = s.camera->transform().forward();
   EXPECT_LT(forward.z, -0.8f) << "looking down the road";
+  s.world.SetService<CameraViewRule>(nullptr);
 }
 
 TEST(DrivingCameraTest, TheChaseViewStaysInFrontOfAWallBehindTheCar) {

@@ -125,6 +125,18 @@ TEST(WriteFailure, FileRemovedWhileOpenIsLoggedAndTheValueKept) {
   TakeErrors();
 }
 
+// In a child: from here on every write past the store's current end fails as a full disk would (a file size limit).
+// `saved` is the limit to put back.
+bool FillDisk(const fs::path& file, rlimit& saved) {
+  signal(SIGXFSZ, SIG_IGN);
+  std::error_code ec;
+  const auto size = std::max(fs::file_size(file, ec), fs::file_size(file.string() + "-wal", ec));
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = size + 16;
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 TEST(WriteFailure, FullDiskIsLoggedTheValueKeptAndLaterWritesWork) {
   TempDir dir;
   const fs::path file = dir / "prefs.sqlite3";
@@ -133,15 +145,8 @@ TEST(WriteFailure, FullDiskIsLoggedTheValueKeptAndLaterWritesWork) {
     auto store = OpenOrFail(file);
     if (!store) return "open failed";
     store->SetInt("Small", 1);
-    // The file size limit makes every write past the current end fail as a full disk would.
-    signal(SIGXFSZ, SIG_IGN);
-    std::error_code ec;
-    const auto size = std::max(fs::file_size(file, ec), fs::file_size(file.string() + "-wal", ec));
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit saved = limit;
-    limit.rlim_cur = size + 16;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+    rlimit saved{};
+    if (!FillDisk(file, saved)) return "setrlimit failed";
     TakeErrors();
     const uint64_t commits = store->commitCount();
     const std::string big(1 << 20, 'x');
@@ -161,6 +166,59 @@ TEST(WriteFailure, FullDiskIsLoggedTheValueKeptAndLaterWritesWork) {
     return "ok";
   });
   EXPECT_EQ(said, "ok");
+}
+
+TEST(WriteFailure, ABatchThatCannotBeWrittenWholeLeavesNoneOfItOnDisk) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  const std::string said = RunInChild([&]() -> std::string {
+    SetLogEcho(false);
+    auto store = OpenOrFail(file);
+    if (!store) return "open failed";
+    store->SetInt("Coins", 1000);
+    rlimit saved{};
+    if (!FillDisk(file, saved)) return "setrlimit failed";
+    TakeErrors();
+    const uint64_t commits = store->commitCount();
+    {
+      const PrefsStore::Batch purchase(*store);
+      store->SetInt("Coins", 200);
+      store->SetString("Big", std::string(1 << 20, 'x'));
+    }
+    if (store->GetInt("Coins") != 200) return "value not kept in memory";
+    if (store->commitCount() != commits) return "failed batch counted as a commit";
+    const std::vector<std::string> errors = TakeErrors();
+    if (!AnyContains(errors, "could not save 'Coins', 'Big'") || !AnyContains(errors, "none of them is kept"))
+      return "no error line naming the batch";
+    setrlimit(RLIMIT_FSIZE, &saved);
+    store.reset();
+    store = OpenOrFail(file);
+    if (!store) return "reopen failed";
+    if (store->GetInt("Coins") != 1000 || store->HasKey("Big")) return "part of the batch reached the disk";
+    return "ok";
+  });
+  EXPECT_EQ(said, "ok");
+}
+
+TEST(Symlink, AStoreLinkThatPointsNowhereIsRefusedAndKept) {
+  TempDir dir;
+  const fs::path link = dir / "prefs.sqlite3";
+  for (const fs::path target : {dir / "gone/prefs.sqlite3", dir / "missing.sqlite3"}) {
+    SCOPED_TRACE(target.string());
+    fs::remove(link);
+    fs::create_symlink(target, link);
+    std::string error;
+    EXPECT_FALSE(PrefsStore::Open(link, error));
+    EXPECT_NE(error.find("it is a link to '" + target.string() + "', which does not exist"), std::string::npos)
+        << error;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << "the link is never deleted";
+    EXPECT_FALSE(fs::exists(target)) << "nothing is made at its target either";
+  }
+  // A link to a real store opens it.
+  fs::remove(link);
+  OpenOrFail(dir / "real.sqlite3")->SetInt("Coins", 7);
+  fs::create_symlink(dir / "real.sqlite3", link);
+  EXPECT_EQ(OpenOrFail(link)->GetInt("Coins"), 7);
 }
 
 // The kill test. A child writes changing values and reports each write through a pipe once the call returned; the

@@ -239,6 +239,56 @@ TEST(PrefsStore, OnlyWritesThatChangeSomethingCommit) {
   }
 }
 
+TEST(PrefsStore, ABatchIsOneCommitOfItsChangedWritesAndNestedBatchesJoinTheOutermost) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  auto store = OpenOrFail(file);
+  ASSERT_TRUE(store);
+  store->SetInt("Coins", 1000);
+  store->SetInt("ActiveCar", 0);
+  const uint64_t commits = store->commitCount();
+  {
+    const PrefsStore::Batch purchase(*store);
+    store->SetInt("ActiveCar", 1);
+    EXPECT_EQ(store->GetInt("ActiveCar"), 1) << "reads see a write of an open batch at once";
+    store->SetInt("Coins", 200);
+    store->SetInt("Coins", 200);  // unchanged: no I/O even inside a batch
+    {
+      const PrefsStore::Batch inner(*store);
+      store->SetString("CarName", "Sedan");
+      store->SetInt("Player1", 1);
+    }
+    EXPECT_EQ(store->commitCount(), commits) << "nothing is committed before the outermost batch ends";
+    store->Flush();  // runs when the batch ends
+  }
+  EXPECT_EQ(store->commitCount(), commits + 1);
+  {
+    const PrefsStore::Batch unchanged(*store);
+    store->SetInt("Coins", 200);
+    store->SetString("CarName", "Sedan");
+  }
+  EXPECT_EQ(store->commitCount(), commits + 1) << "a batch that changed nothing commits nothing";
+  store.reset();
+  store = OpenOrFail(file);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt("Coins"), 200);
+  EXPECT_EQ(store->GetInt("ActiveCar"), 1);
+  EXPECT_EQ(store->GetInt("Player1"), 1);
+  EXPECT_EQ(store->GetString("CarName"), "Sedan");
+  EXPECT_TRUE(TakeErrors().empty());
+}
+
+TEST(PrefsStore, ABatchOnAnInMemoryStoreIsPlainWrites) {
+  auto store = PrefsStore::InMemory();
+  {
+    const PrefsStore::Batch batch(*store);
+    store->SetInt("Coins", 5);
+    store->Flush();
+  }
+  EXPECT_EQ(store->GetInt("Coins"), 5);
+  EXPECT_EQ(store->commitCount(), 0u);
+}
+
 TEST(PrefsStore, FlushPutsEveryCommitIntoTheMainFile) {
   TempDir dir;
   const fs::path file = dir / "prefs.sqlite3";

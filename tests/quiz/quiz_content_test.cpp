@@ -157,7 +157,9 @@ TEST_F(QuizContentErrors, ABadFileOrListIsNamed) {
     const char* expected;
   };
   const json bad = {{"QnA2", "quiz/bad.json"}};
+  const std::string deep = "{\"questions\": [" + std::string(100'000, '[') + std::string(100'000, ']') + "]}";
   const Case cases[] = {
+      {"nested too deeply", deep.c_str(), bad, "quiz/bad.json: nested deeper than 64 levels at line 1"},
       {"not JSON", "{\"questions\": [", bad, "quiz/bad.json: not valid JSON"},
       {"not a question list", "{\"questions\": {}}", bad, "quiz/bad.json: expected {\"questions\": [...]}"},
       {"a stray key", "{\"questions\": [], \"title\": \"x\"}", bad, "quiz/bad.json: expected {\"questions\""},

@@ -1,6 +1,7 @@
 // The quiz scene played through the console: question order, answer checking, results, unlocking and the way out.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <vector>
@@ -132,10 +133,10 @@ TEST(QuizPlay, NextLevelGoesOnToTheNextCourseOfChapterOneOrBackToTheMenu) {
     q.StartQuiz(c.levelNo, c.levelNo);
     PlayQuiz(q);
     q.Ok("press " + std::string(kNextButton));
-    EXPECT_EQ(SharedMenuFields().levelNo, c.levelNoAfter);
+    EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, c.levelNoAfter);
     EXPECT_TRUE(q.Visible(kLoadingPanel));
     EXPECT_FALSE(q.Visible(kGameOverPanel));
-    EXPECT_EQ(q.RunUntilScene(c.scene), c.scene);
+    EXPECT_EQ(q.SceneAfterLoad(), c.scene);
   }
 }
 
@@ -151,8 +152,8 @@ TEST(QuizPlay, NextLevelWithoutACourseToFollowGoesToTheMenu) {
     SCOPED_TRACE("levelNo " + std::to_string(c.levelNo));
     q.StartQuiz(c.levelNo);
     q.Ok("call QuizManager.NextLevel");
-    EXPECT_EQ(SharedMenuFields().levelNo, c.levelNoAfter);
-    EXPECT_EQ(q.RunUntilScene(c.scene), c.scene);
+    EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, c.levelNoAfter);
+    EXPECT_EQ(q.SceneAfterLoad(), c.scene);
   }
 }
 
@@ -212,7 +213,7 @@ TEST(QuizPlay, RestartBringsBackTheFullListAndAScoreOfZeroAfterTwoSeconds) {
   EXPECT_EQ(q.Ok("get QuizManager.totalQuestions")["value"], 10);
   EXPECT_TRUE(q.Visible(kIntroPanel));
   EXPECT_FALSE(q.Visible(kLoadingPanel));
-  EXPECT_EQ(SharedMenuFields().levelNo, 9);
+  EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, 9);
 }
 
 TEST(QuizPlay, AnEmptyListGoesStraightToAResultOfZeroOutOfZero) {
@@ -283,7 +284,40 @@ TEST(QuizPlay, HomeShowsTheCoverAndLoadsTheMenuInTheBackground) {
     EXPECT_TRUE(q.Visible(kLoadingPanel));
     EXPECT_TRUE(q.session().world().loading());
     EXPECT_EQ(q.session().world().activeSceneIndex(), 3) << "the quiz stays while the menu loads";
-    EXPECT_EQ(q.RunUntilScene(1), 1);
+    EXPECT_EQ(q.SceneAfterLoad(), 1);
+  }
+}
+
+// After each answer the player sees whether it was right, and the right answer beside the answered question's
+// picture; the result panel then lists exactly the questions missed, in the order they were asked, each with its
+// right answer (as a line of its own: with a capital).
+TEST(QuizPlay, EachAnswerIsToldAndTheResultReviewsExactlyTheQuestionsMissed) {
+  QuizSession q;
+  q.StartQuiz(9);
+  q.Ok("press " + std::string(kStartButton));
+  auto sprite = [&](const std::string& path) { return q.Ok("obj " + path)["value"]["sprite"]; };
+  std::vector<std::string> missed;
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE("question " + std::to_string(i + 1));
+    const bool right = i % 3 == 0;
+    std::string answer = q.TextAt(OptionPath(q.CorrectOption()) + "/Label");
+    answer[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    const nlohmann::json picture = sprite("/Canvas/QuizPanel/Picture/QuestionImage");
+    if (!right) missed.push_back(answer);
+    q.Answer(right);
+    if (i == 9) break;  // the last answer goes straight to the result
+    EXPECT_TRUE(q.Visible("/Canvas/QuizPanel/Feedback"));
+    EXPECT_EQ(sprite("/Canvas/QuizPanel/Feedback/Picture"), picture) << "the feedback shows the answered question";
+    const std::string told = q.TextAt("/Canvas/QuizPanel/Feedback/Text");
+    if (right) EXPECT_NE(told.find("Correct"), std::string::npos) << told;
+    else EXPECT_NE(told.find(answer), std::string::npos) << "the right answer is shown: " << told;
+  }
+  ASSERT_TRUE(q.Visible("/Canvas/GameOverPanel"));
+  EXPECT_EQ(q.TextAt("/Canvas/GameOverPanel/Review/Title"), "Questions missed: " + std::to_string(missed.size()));
+  for (size_t row = 0; row < 10; ++row) {
+    const std::string path = "/Canvas/GameOverPanel/Review/Row" + std::to_string(row);
+    ASSERT_EQ(q.Visible(path), row < missed.size()) << path;
+    if (row < missed.size()) EXPECT_EQ(q.TextAt(path + "/Answer"), missed[row]) << path;
   }
 }
 

@@ -18,15 +18,11 @@
 
 #include "platform/mesh/car_model.h"
 #include "platform/mesh/mesh_registry.h"
+#include "raster.h"
 
 namespace {
 
-struct Image {
-  int w, h;
-  std::vector<glm::vec3> color;
-  std::vector<float> depth;
-  Image(int width, int height) : w(width), h(height), color(width * height), depth(width * height, 1e30f) {}
-};
+using meshraster::Target;
 
 struct Placed {
   const ds::MeshData* mesh;
@@ -60,117 +56,52 @@ glm::vec3 SurfaceColour(const std::string& submesh, glm::vec2 uv) {
   return {0.6f, 0.6f, 0.58f};
 }
 
-void Draw(Image& img, const Placed& item, const glm::mat4& viewProj) {
-  const ds::MeshData& m = *item.mesh;
-  const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
-  const glm::vec3 sun = glm::normalize(glm::vec3(-0.5f, 0.8f, 0.35f));
-  for (const ds::Submesh& sub : m.submeshes) {
-    for (uint32_t t = sub.firstIndex; t < sub.firstIndex + sub.indexCount; t += 3) {
-      glm::vec4 clip[3];
-      glm::vec3 world[3];
-      bool behindEye = false;
-      for (int k = 0; k < 3; ++k) {
-        world[k] = glm::vec3(item.model * glm::vec4(m.vertices[m.indices[t + k]].position, 1.0f));
-        clip[k] = viewProj * glm::vec4(world[k], 1.0f);
-        behindEye |= clip[k].w <= 0.01f;
-      }
-      if (!behindEye) {
-        glm::vec3 ndc[3];
-        glm::vec2 px[3];
-        for (int k = 0; k < 3; ++k) {
-          ndc[k] = glm::vec3(clip[k]) / clip[k].w;
-          px[k] = {(ndc[k].x * 0.5f + 0.5f) * img.w, (0.5f - ndc[k].y * 0.5f) * img.h};
-        }
-        const float area = (px[1].x - px[0].x) * (px[2].y - px[0].y) - (px[2].x - px[0].x) * (px[1].y - px[0].y);
-        if (std::abs(area) < 1e-6f) continue;
-        const bool back = area > 0.0f;  // screen y points down, so counter-clockwise fronts have negative area
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({px[0].x, px[1].x, px[2].x}))));
-        const int x1 = std::min(img.w - 1, static_cast<int>(std::ceil(std::max({px[0].x, px[1].x, px[2].x}))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({px[0].y, px[1].y, px[2].y}))));
-        const int y1 = std::min(img.h - 1, static_cast<int>(std::ceil(std::max({px[0].y, px[1].y, px[2].y}))));
-        for (int y = y0; y <= y1; ++y) {
-          for (int x = x0; x <= x1; ++x) {
-            const glm::vec2 p(x + 0.5f, y + 0.5f);
-            float w[3];
-            for (int k = 0; k < 3; ++k) {
-              const glm::vec2 a = px[(k + 1) % 3], b = px[(k + 2) % 3];
-              w[k] = ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y)) / area;
-            }
-            if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
-            // Perspective-correct weights.
-            float pw[3], sum = 0.0f;
-            for (int k = 0; k < 3; ++k) sum += pw[k] = w[k] / clip[k].w;
-            for (float& v : pw) v /= sum;
-            const float z = w[0] * ndc[0].z + w[1] * ndc[1].z + w[2] * ndc[2].z;
-            float& depth = img.depth[y * img.w + x];
-            if (z >= depth) continue;
-            depth = z;
-            if (back) {
-              img.color[y * img.w + x] = {1.0f, 0.0f, 1.0f};
-              continue;
-            }
-            glm::vec3 n{0.0f};
-            glm::vec2 uv{0.0f};
-            glm::vec3 pos{0.0f};
-            for (int k = 0; k < 3; ++k) {
-              const ds::MeshVertex& v = m.vertices[m.indices[t + k]];
-              n += pw[k] * v.normal;
-              uv += pw[k] * v.uv;
-              pos += pw[k] * world[k];
-            }
-            n = glm::normalize(normalMat * n);
-            glm::vec3 base = SurfaceColour(sub.name, uv);
-            if (m.name == "ground") {
-              const bool check = (static_cast<int>(std::floor(pos.x)) + static_cast<int>(std::floor(pos.z))) % 2 == 0;
-              base = check ? glm::vec3(0.55f, 0.57f, 0.55f) : glm::vec3(0.47f, 0.49f, 0.47f);
-            }
-            const float light = 0.35f + 0.15f * n.y + 0.65f * std::max(0.0f, glm::dot(n, sun));
-            const bool emissive = sub.name == "lights" || sub.name == "lamp";
-            img.color[y * img.w + x] = emissive ? base : base * light;
-          }
-        }
-      }
-    }
+// Flat colours per submesh under one sun; back faces magenta.
+glm::vec4 Shade(const ds::MeshData& mesh, const meshraster::Surface& s) {
+  if (s.backFace) return {1.0f, 0.0f, 1.0f, 1.0f};
+  glm::vec3 base = SurfaceColour(std::string(s.submesh), s.uv);
+  if (mesh.name == "ground") {
+    const bool check = (static_cast<int>(std::floor(s.position.x)) + static_cast<int>(std::floor(s.position.z))) % 2 == 0;
+    base = check ? glm::vec3(0.55f, 0.57f, 0.55f) : glm::vec3(0.47f, 0.49f, 0.47f);
   }
+  const glm::vec3 sun = glm::normalize(glm::vec3(-0.5f, 0.8f, 0.35f));
+  const float light = 0.35f + 0.15f * s.normal.y + 0.65f * std::max(0.0f, glm::dot(s.normal, sun));
+  const bool emissive = s.submesh == "lights" || s.submesh == "lamp";
+  return glm::vec4(emissive ? base : base * light, 1.0f);
 }
 
-Image Render(const std::vector<Placed>& items, glm::vec3 eye, glm::vec3 target, float fovDeg, int w, int h) {
-  Image img(w * 2, h * 2);
-  for (int y = 0; y < img.h; ++y) {
-    const float t = static_cast<float>(y) / img.h;
-    for (int x = 0; x < img.w; ++x) img.color[y * img.w + x] = glm::mix(glm::vec3(0.55f, 0.7f, 0.9f), glm::vec3(0.85f, 0.9f, 0.95f), t);
+Target Render(const std::vector<Placed>& items, glm::vec3 eye, glm::vec3 target, float fovDeg, int w, int h) {
+  Target img(w * 2, h * 2, glm::vec4(0.0f));
+  for (int y = 0; y < img.height; ++y) {
+    const float t = static_cast<float>(y) / img.height;
+    const glm::vec3 sky = glm::mix(glm::vec3(0.55f, 0.7f, 0.9f), glm::vec3(0.85f, 0.9f, 0.95f), t);
+    for (int x = 0; x < img.width; ++x) img.color[y * img.width + x] = glm::vec4(sky, 1.0f);
   }
   const glm::mat4 vp = glm::perspective(glm::radians(fovDeg), static_cast<float>(w) / h, 0.05f, 500.0f) *
                        glm::lookAt(eye, target, glm::vec3(0, 1, 0));
-  for (const Placed& p : items) Draw(img, p, vp);
-  // 2x2 supersampling down to the requested size.
-  Image out(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      glm::vec3 c{0.0f};
-      for (int k = 0; k < 4; ++k) c += img.color[(2 * y + k / 2) * img.w + 2 * x + k % 2];
-      out.color[y * w + x] = c * 0.25f;
-    }
+  for (const Placed& p : items) {
+    meshraster::DrawMesh(img, *p.mesh, p.model, vp, [&p](const meshraster::Surface& s) { return Shade(*p.mesh, s); });
   }
-  return out;
+  return meshraster::Downsample(img, 2);  // 2x2 supersampling down to the requested size
 }
 
-void Blit(Image& sheet, const Image& tile, int ox, int oy) {
-  for (int y = 0; y < tile.h; ++y) {
-    for (int x = 0; x < tile.w; ++x) {
-      if (ox + x < sheet.w && oy + y < sheet.h) sheet.color[(oy + y) * sheet.w + ox + x] = tile.color[y * tile.w + x];
+void Blit(Target& sheet, const Target& tile, int ox, int oy) {
+  for (int y = 0; y < tile.height; ++y) {
+    for (int x = 0; x < tile.width; ++x) {
+      if (ox + x < sheet.width && oy + y < sheet.height)
+        sheet.color[(oy + y) * sheet.width + ox + x] = tile.color[y * tile.width + x];
     }
   }
 }
 
-bool Save(const Image& img, const std::filesystem::path& path) {
-  std::vector<unsigned char> rgb(img.w * img.h * 3);
-  for (int i = 0; i < img.w * img.h; ++i) {
+bool Save(const Target& img, const std::filesystem::path& path) {
+  std::vector<unsigned char> rgb(img.width * img.height * 3);
+  for (int i = 0; i < img.width * img.height; ++i) {
     for (int c = 0; c < 3; ++c) {
       rgb[i * 3 + c] = static_cast<unsigned char>(std::clamp(img.color[i][c], 0.0f, 1.0f) * 255.0f + 0.5f);
     }
   }
-  const bool ok = stbi_write_png(path.c_str(), img.w, img.h, 3, rgb.data(), img.w * 3) != 0;
+  const bool ok = stbi_write_png(path.c_str(), img.width, img.height, 3, rgb.data(), img.width * 3) != 0;
   std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
   return ok;
 }
@@ -206,11 +137,11 @@ int main(int argc, char** argv) {
   // All cars side by side from the right, for comparing silhouettes.
   {
     const int tw = 420, th = 220;
-    Image sheet(tw * 2, th * 4);
+    Target sheet(tw * 2, th * 4, glm::vec4(0.0f));
     int i = 0;
     for (const std::string& name : ds::CarModelNames()) {
       const ds::CarModelInfo& carInfo = ds::GetCarModelInfo(name);
-      const Image tile = Render(CarScene(carInfo, ground, false), {8.0f, 0.9f, 0.2f}, {0.0f, 0.85f, 0.2f}, 30.0f, tw, th);
+      const Target tile = Render(CarScene(carInfo, ground, false), {8.0f, 0.9f, 0.2f}, {0.0f, 0.85f, 0.2f}, 30.0f, tw, th);
       Blit(sheet, tile, (i % 2) * tw, (i / 2) * th);
       ++i;
     }
@@ -219,7 +150,7 @@ int main(int argc, char** argv) {
   for (const std::string& name : ds::CarModelNames()) {
     const ds::CarModelInfo& carInfo = ds::GetCarModelInfo(name);
     const int tw = 480, th = 320;
-    Image sheet(tw * 2, th * 2);
+    Target sheet(tw * 2, th * 2, glm::vec4(0.0f));
     const auto scene = CarScene(carInfo, ground, true);
     Blit(sheet, Render(scene, {-4.5f, 2.2f, -5.5f}, {0, 0.7f, 0}, 40.0f, tw, th), 0, 0);
     Blit(sheet, Render(scene, {4.5f, 2.6f, 6.0f}, {0, 0.7f, 0}, 40.0f, tw, th), tw, 0);
@@ -237,7 +168,7 @@ int main(int argc, char** argv) {
     }
     const int tw = 300, th = 240, cols = 5;
     const int rows = (static_cast<int>(names.size()) + cols - 1) / cols;
-    Image sheet(tw * cols, th * rows);
+    Target sheet(tw * cols, th * rows, glm::vec4(0.0f));
     for (size_t i = 0; i < names.size(); ++i) {
       const ds::MeshData& m = ds::GetMesh(names[i]);
       const glm::vec3 centre = 0.5f * (m.boundsMin + m.boundsMax);

@@ -1,5 +1,6 @@
 // spritegen OUTPUT_DIR [--contact FILE [--cell PIXELS]] [--only NAME]...
-// Draws every sprite of the game as PNG into OUTPUT_DIR and lists them in OUTPUT_DIR/sprites.json.
+// Draws every sprite of the game as PNG into OUTPUT_DIR and lists them in OUTPUT_DIR/sprites.json. OUTPUT_DIR is the
+// content's sprites folder: the car pictures read the car looks from the content folder above it.
 // With --only, just the named sprites are drawn and sprites.json is left alone (for working on art).
 // --contact also writes one overview picture of everything drawn, on a checkerboard, with names,
 // each sprite shrunk to fit a cell (200 pixels unless --cell says otherwise).
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
   AddRims(list);
   AddTextures(list);
   AddLogo(list, fonts);
+  if (!AddCarThumbnails(list, (std::filesystem::path(options.outputDir) / "..").lexically_normal(), error)) {
+    std::fprintf(stderr, "spritegen: %s\n", error.c_str());
+    return 1;
+  }
 
   std::vector<const Sprite*> chosen;
   for (const Sprite& s : list) {

@@ -39,6 +39,18 @@ void Card(Canvas& c) {
   c.Fill(Outline(Grow(card, -0.01f), 0.01f), WithAlpha(kBlack, 0.08f));
 }
 
+// An opaque plate for text over the moving 3D world, so no scenery shows through: a face a shade lighter at the top.
+void Plate(Canvas& c) {
+  const Shape plate = Box({0, 0}, {0.98f, 0.98f}, 0.5f);
+  c.Fill(plate, LinearGradient({0, -1}, {0, 1}, kWhite, Hex(0xE4E7EB)));
+}
+
+// Just the rim of a plate: the ring round a chosen item.
+void RingPlate(Canvas& c) { c.Fill(Outline(Box({0, 0}, {0.94f, 0.94f}, 0.46f), 0.09f), kWhite); }
+
+// A fine line on the rim of a plate, that lifts a dark swatch off a dark panel.
+void EdgePlate(Canvas& c) { c.Fill(Outline(Box({0, 0}, {0.94f, 0.94f}, 0.46f), 0.03f), kWhite); }
+
 // Round enough to be a dot, with straight sides so it stretches into a pill.
 void Badge(Canvas& c) { c.Fill(Box({0, 0}, {0.97f, 0.97f}, 0.8f), kWhite); }
 
@@ -57,6 +69,9 @@ void AddPanels(SpriteList& list) {
   list.push_back({"button", 96, 96, {32, 32, 32, 32}, Button});
   list.push_back({"button_round", 128, 128, {}, RoundButton});
   list.push_back({"card", 128, 128, {40, 40, 40, 40}, Card});
+  list.push_back({"plate", 96, 96, {32, 32, 32, 32}, Plate});
+  list.push_back({"ring", 96, 96, {32, 32, 32, 32}, RingPlate});
+  list.push_back({"edge", 96, 96, {32, 32, 32, 32}, EdgePlate});
   list.push_back({"badge", 64, 64, {30, 30, 30, 30}, Badge});
   list.push_back({"gradient_bar", 256, 32, {16, 14, 16, 14}, GradientBar});
 }

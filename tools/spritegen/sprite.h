@@ -2,6 +2,7 @@
 // The sprite list: each entry names a PNG, its size, its 9-slice border and how to draw it.
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,5 +30,8 @@ void AddPanels(SpriteList& list);
 void AddRims(SpriteList& list);
 void AddTextures(SpriteList& list);
 void AddLogo(SpriteList& list, const Fonts& fonts);
+// The garage's car pictures, from the car meshes and the looks in `contentDir` (materials/cars.json and
+// templates/cars/); their textures are sprites already in `list`. False with `error` set when content is missing.
+bool AddCarThumbnails(SpriteList& list, const std::filesystem::path& contentDir, std::string& error);
 
 }  // namespace spritegen

@@ -101,6 +101,10 @@ void AddTextures(SpriteList& list) {
   for (const auto& t : textures) {
     list.push_back({t.name, kTile, kTile, {}, [pixel = t.pixel](Canvas& c) { c.Generate(pixel); }});
   }
+  // The car lamp lenses: the left half colours head lamps and reversing lenses, the right half tail lamps.
+  list.push_back({"car_lights", 16, 8, {}, [](Canvas& c) {
+                    c.Generate([](int x, int) { return x < 8 ? Hex(0xF3EEE0) : Hex(0xD41A22); });
+                  }});
 }
 
 }  // namespace spritegen

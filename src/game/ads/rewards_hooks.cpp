@@ -7,9 +7,11 @@
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/rewards/daily_rewards.h"
 #include "platform/rewards/timed_rewards.h"
+#include "platform/ui/widgets.h"
 
 namespace ds {
 namespace {
@@ -46,7 +48,24 @@ void IntegrationTimedRewards::OnDisable() {
 }
 
 void IntegrationTimedRewards::OnClaimPrizeTimedRewards(int index) {
-  if (const TimedRewards* timed = TimedRewards::instance.get()) AddToTotal(*this, timed->GetReward(index));
+  const TimedRewards* timed = TimedRewards::instance.get();
+  if (!timed) return;
+  const RewardPrize* prize = timed->GetReward(index);
+  AddToTotal(*this, prize);
+  if (prize && prize->unit == "stars" && prize->amount > 0) {
+    PrefsStore& prefs = Prefs(*this);
+    prefs.SetInt(keys::kGiftStars, SaturatingAdd(prefs.GetInt(keys::kGiftStars), prize->amount));
+  }
+}
+
+DS_DEFINE_COMPONENT(GiftStarsLabel)
+void GiftStarsLabel::Describe(ClassBuilder<GiftStarsLabel>& c) { c.Field("label", &GiftStarsLabel::label); }
+
+void GiftStarsLabel::Update() {
+  const int stars = std::max(0, Prefs(*this).GetInt(keys::kGiftStars));
+  if (stars == shown_) return;
+  shown_ = stars;
+  if (Text* t = label.get()) t->text = "\u2605 " + std::to_string(stars) + (stars == 1 ? " star" : " stars");
 }
 
 DS_DEFINE_COMPONENT(IntegrationDailyRewards)

@@ -27,7 +27,7 @@ bool ReadLevels(const Json& args, const std::filesystem::path& contentDir, std::
     }
     folder = args["levels"].get<std::string>();
   }
-  if (folder.empty() || folder.find("..") != std::string::npos || folder[0] == '/') {
+  if (!IsContainedRelativePath(folder)) {
     error = "levels: the folder stays inside content/";
     return false;
   }

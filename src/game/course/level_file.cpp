@@ -8,7 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/course/level_pieces.h"
-#include "game/guidance/traffic_boards_guidance.h"
+#include "game/signs/sign_boards.h"
+#include "platform/core/json_text.h"
 #include "platform/mesh/car_model.h"
 #include "scenes/scene_loader.h"
 
@@ -16,6 +17,32 @@ namespace ds {
 namespace {
 
 using Json = nlohmann::json;
+
+// What one level may hold: far above the largest course (103 scenery pieces, 109 route points, 25 road points), low
+// enough that a level loads in moments. A file over them is refused before its entries are read.
+struct ListLimit {
+  const char* key;
+  size_t most;
+};
+constexpr ListLimit kListLimits[] = {{"roads", 200},   {"decks", 500},       {"walls", 500},  {"scenery", 2000},
+                                     {"bays", 1000},   {"obstacles", 2000},  {"checkpoints", 100},
+                                     {"route", 2000},  {"signs", 100},       {"indicators", 100}};
+constexpr size_t kMostRoadPoints = 1000;  // over all roads together
+
+// Where the line from `p` to `q` crosses the gate's line (its trigger across the way), if it does within its
+// width and on its floor.
+bool CrossesGate(Vec3 p, Vec3 q, const GateDef& gate) {
+  constexpr float kOnLine = 0.05f, kSameFloor = 1.5f;
+  const float h = glm::radians(gate.heading);
+  const Vec2 ahead{-std::sin(h), -std::cos(h)}, across{-ahead.y, ahead.x};
+  const Vec2 at{gate.at.x, gate.at.z};
+  const float dp = glm::dot(Vec2(p.x, p.z) - at, ahead), dq = glm::dot(Vec2(q.x, q.z) - at, ahead);
+  if (std::min(dp, dq) > kOnLine || std::max(dp, dq) < -kOnLine) return false;
+  const float t = dp == dq ? 0.0f : glm::clamp(dp / (dp - dq), 0.0f, 1.0f);
+  const Vec3 hit = p + t * (q - p);
+  return std::fabs(glm::dot(Vec2(hit.x, hit.z) - at, across)) <= 0.5f * gate.width &&
+         std::fabs(hit.y - gate.at.y) <= kSameFloor;
+}
 
 // Reads one level document, remembering where it is for messages.
 class LevelReader {
@@ -63,6 +90,12 @@ class LevelReader {
     if (level.roads.empty() && level.decks.empty()) return Fail("", "a level needs roads or decks to drive on");
     if (!doc.contains("finish")) return Fail("/finish", "every level needs a finish line");
     if (!Gate(doc["finish"], "/finish", level.finish)) return false;
+    if (level.checkpoints.empty()) return Fail("/checkpoints", "every level needs a checkpoint to show the way");
+    if (level.route.size() < 2) return Fail("/route", "every level needs a route of at least two points to its finish");
+    bool reaches = false;
+    for (size_t i = 0; i + 1 < level.route.size() && !reaches; ++i)
+      reaches = CrossesGate(level.route[i], level.route[i + 1], level.finish);
+    if (!reaches) return Fail("/route", "the route never crosses the finish line");
     return List(doc, "signs", [&](const Json& j, const std::string& at) { return Sign(j, at, level.signs); }) &&
            List(doc, "indicators", [&](const Json& j, const std::string& at) { return Zone(j, at, level.indicators); });
   }
@@ -147,6 +180,10 @@ class LevelReader {
     if (!doc.contains(key)) return true;
     const Json& list = doc[key];
     if (!list.is_array()) return Fail(std::string("/") + key, "expected a list");
+    for (const ListLimit& limit : kListLimits)
+      if (std::string_view(limit.key) == key && list.size() > limit.most)
+        return Fail(std::string("/") + key, std::to_string(list.size()) + " entries; a level holds at most " +
+                                                std::to_string(limit.most));
     for (size_t i = 0; i < list.size(); ++i)
       if (!each(list[i], "/" + std::string(key) + "/" + std::to_string(i))) return false;
     return true;
@@ -159,6 +196,9 @@ class LevelReader {
     RoadDef road;
     if (!j.contains("points") || !j["points"].is_array() || j["points"].size() < 2)
       return Fail(at + "/points", "expected a list of at least two points");
+    roadPoints_ += j["points"].size();
+    if (roadPoints_ > kMostRoadPoints)
+      return Fail(at + "/points", "more than " + std::to_string(kMostRoadPoints) + " road points in the level");
     for (size_t i = 0; i < j["points"].size(); ++i) {
       road.points.emplace_back();
       if (!ReadPoint(j["points"][i], at + "/points/" + std::to_string(i), road.points.back())) return false;
@@ -276,14 +316,15 @@ class LevelReader {
 
   std::string label_;
   std::string error_;
+  size_t roadPoints_ = 0;
 };
 
 }  // namespace
 
 bool ParseLevel(const std::string& text, const std::string& label, LevelDef& level, std::string& error) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = label + ": not valid JSON";
+  Json doc;
+  if (!ParseJson(text, doc, error)) {
+    error = label + ": " + error;
     return false;
   }
   level = LevelDef{};
@@ -316,33 +357,61 @@ bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels,
   std::sort(levels.begin(), levels.end(), [](const LevelDef& a, const LevelDef& b) {
     return a.chapter != b.chapter ? a.chapter < b.chapter : a.index < b.index;
   });
-  std::map<int, int> expected;  // next index per chapter
+  std::map<int, const LevelDef*> previous;  // per chapter, the level before in index order
   for (const LevelDef& level : levels) {
-    int& next = expected[level.chapter];
-    if (level.index != next) {
-      error = level.file + ": /index: chapter " + std::to_string(level.chapter) +
-              (level.index < next ? " already has a level " : " has no level ") +
-              std::to_string(level.index < next ? level.index : next) + " before this one";
+    const LevelDef*& before = previous[level.chapter];
+    const int next = before ? before->index + 1 : 0;
+    const std::string chapter = "chapter " + std::to_string(level.chapter);
+    if (before && level.index == before->index) {
+      error = level.file + ": /index: " + chapter + " already has a level " + std::to_string(level.index) + " (" +
+              before->file + ")";
       return false;
     }
-    ++next;
+    if (level.index != next) {
+      // The gap is named, with the files on either side of it: the missing file is the one to look for.
+      error = "levels: " + chapter + " has no level " + std::to_string(next) +
+              (next + 1 < level.index ? " to " + std::to_string(level.index - 1) : "") + ": " +
+              (before ? before->file + " is level " + std::to_string(before->index) + ", then " : "") + level.file +
+              " is level " + std::to_string(level.index);
+      return false;
+    }
+    before = &level;
   }
   return true;
 }
 
+namespace {
+
+struct LevelCache {
+  std::mutex mutex;  // loader threads and the main thread share the cache
+  std::map<std::string, std::shared_ptr<const std::vector<LevelDef>>> byFolder;
+};
+LevelCache& Cache() {
+  static LevelCache cache;
+  return cache;
+}
+
+}  // namespace
+
 bool CachedLevels(const std::filesystem::path& dir, std::shared_ptr<const std::vector<LevelDef>>& levels,
                   std::string& error) {
-  static std::mutex mutex;  // loader threads and the main thread share the cache
-  static std::map<std::string, std::shared_ptr<const std::vector<LevelDef>>> cache;
-  std::lock_guard lock(mutex);
-  auto it = cache.find(dir.string());
-  if (it == cache.end()) {
+  LevelCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  auto it = cache.byFolder.find(dir.string());
+  if (it == cache.byFolder.end()) {
     auto loaded = std::make_shared<std::vector<LevelDef>>();
     if (!LoadLevels(dir, *loaded, error)) return false;
-    it = cache.emplace(dir.string(), std::move(loaded)).first;
+    it = cache.byFolder.emplace(dir.string(), std::move(loaded)).first;
   }
   levels = it->second;
   return true;
+}
+
+std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const std::filesystem::path& dir) {
+  LevelCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  auto it = cache.byFolder.find(dir.string());
+  return it == cache.byFolder.end() ? nullptr : it->second;
 }
 
 }  // namespace ds

@@ -96,5 +96,8 @@ bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels,
 // scene's generators and each shown level's geometry all read the same folder. Thread-safe.
 bool CachedLevels(const std::filesystem::path& dir, std::shared_ptr<const std::vector<LevelDef>>& levels,
                   std::string& error);
+// The levels of `dir` when CachedLevels has loaded them; null otherwise. For readers that must not open a folder
+// the scene load did not (the scene load confines it to the content directory).
+std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const std::filesystem::path& dir);
 
 }  // namespace ds

@@ -23,9 +23,10 @@ void LevelGeometry::Describe(ClassBuilder<LevelGeometry>& c) {
 
 void LevelGeometry::Awake() {
   std::string error;
-  std::shared_ptr<const std::vector<LevelDef>> all;
-  if (!CachedLevels(levels, all, error)) {
-    LogError(gameObject().path() + ": no geometry: " + error);
+  // Only a folder the scene load read: a path in a scene file is not opened on its own.
+  const std::shared_ptr<const std::vector<LevelDef>> all = LoadedLevels(levels);
+  if (!all) {
+    LogError(gameObject().path() + ": no geometry: " + levels + " is no level folder the scene load read");
     return;
   }
   for (const LevelDef& level : *all) {

@@ -10,7 +10,7 @@ namespace ds {
 class LevelGeometry : public Component {
   DS_COMPONENT(LevelGeometry)
  public:
-  std::string levels;  // the folder the level was read from (already parsed and cached by the scene load)
+  std::string levels;  // the folder the level was read from, parsed and cached by the scene load (nothing else)
   int chapter = 0;
   int index = 0;
 

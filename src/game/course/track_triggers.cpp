@@ -1,13 +1,14 @@
 #include "game/course/track_triggers.h"
 
 #include "game/audio/audio_manager.h"
+#include "game/course/course_events.h"
 #include "game/course/game_manager.h"
-#include "game/guidance/instructions_handle.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/vehicle/vehicle_components.h"
 
 namespace ds {
 
@@ -30,11 +31,11 @@ void HurdlesDetection::Describe(ClassBuilder<HurdlesDetection>&) {}
 
 namespace {
 
-void ShowGuidancePanel(ObjectRef InstructionsHandle::*panel) {
-  InstructionsHandle* guidance = InstructionsHandle::instance.get();
-  if (!guidance) return;
-  guidance->DisableAllInstructionPanels();
-  (guidance->*panel).SetActive(true);
+// What the player feels of a hit: the view jolts and the car bounces back off the obstacle. `normal` points from
+// the car into the obstacle.
+void FeelTheHit(GameObject& car, Vec3 normal) {
+  if (DrivingCamera* camera = car.world().FindObjectOfType<DrivingCamera>()) camera->Shake(1.0f);
+  if (VehicleController* vehicle = car.GetComponent<VehicleController>()) vehicle->Recoil(-normal);
 }
 
 }  // namespace
@@ -42,17 +43,17 @@ void ShowGuidancePanel(ObjectRef InstructionsHandle::*panel) {
 void HurdlesDetection::OnCollisionEnter(const Collision& collision) {
   GameManager* gm = GameManager::instance.get();
   if (!collision.other || !IsPlayer(*collision.other) || !gm) return;
-  gm->collisionCount += 1;
+  gm->collisionCount = SaturatingAdd(gm->collisionCount, 1);
   PlaySound(world(), "Crash");
+  FeelTheHit(*collision.other, collision.normal);
   // Three independent tests in this order, each reading the values as they are by then.
   if (gm->collisionCount > 2 || gm->timeRemaining <= 2.0f) gm->ContinuePanelGame();
-  if (gm->collisionCount == 1 || gm->timeRemaining <= 2.0f) ShowGuidancePanel(&InstructionsHandle::panel_DriveSafe);
+  if (gm->collisionCount == 1 || gm->timeRemaining <= 2.0f) world().events().Send(GuidanceRequested{"panel_DriveSafe"});
   if (gm->collisionCount == 2 || gm->timeRemaining <= 2.0f) {
-    ShowGuidancePanel(&InstructionsHandle::panel_OneChanceLeft);
+    world().events().Send(GuidanceRequested{"panel_OneChanceLeft"});
     return;
   }
-  PrefsStore& prefs = Prefs(*this);
-  prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins) - 10);
+  AddCoins(Prefs(*this), -10);
 }
 
 // ---- Checkpoints ----
@@ -79,7 +80,7 @@ void CheckPointManager::Start() {
 void CheckPointManager::CheckPointCrossed() {
   if (checkPointCrossedIndex < 0 || checkPointCrossedIndex >= static_cast<int>(checkPoints.size())) return;
   checkPoints[checkPointCrossedIndex].SetActive(true);
-  checkPointCrossedIndex += 1;
+  checkPointCrossedIndex = SaturatingAdd(checkPointCrossedIndex, 1);
 }
 
 DS_DEFINE_COMPONENT(CheckPoints)

@@ -24,9 +24,10 @@ void ApplyPaint(const CarAppearance& tables, int activeCar, int carCounter, int 
   const std::vector<MaterialRef>& paints = tables.paintMaterials[activeCar];
   const MaterialRef* paint = Entry(paints, item);
   if (!paint) return MissingEntry("paint colour", activeCar + 1, item, paints.size());
-  const Ref<MeshRenderer>* body = Entry(tables.carMeshRenderer, carCounter - 1);
+  const int bodyIndex = SaturatingAdd(carCounter, -1);
+  const Ref<MeshRenderer>* body = Entry(tables.carMeshRenderer, bodyIndex);
   MeshRenderer* renderer = body ? body->get() : nullptr;
-  if (!renderer) return MissingEntry("body renderer", carCounter, carCounter - 1, tables.carMeshRenderer.size());
+  if (!renderer) return MissingEntry("body renderer", carCounter, bodyIndex, tables.carMeshRenderer.size());
   renderer->SetMaterial(*paint);
 }
 

@@ -26,7 +26,7 @@ void CarCustomizationCall::Describe(ClassBuilder<CarCustomizationCall>& c) {
 void CarCustomizationCall::Awake() {
   instance = this;
   const int activeCar = Prefs(*this).GetInt(keys::kActiveCar);
-  carCounter = activeCar + 1;
+  carCounter = SaturatingAdd(activeCar, 1);
   for (ObjectRef model : CarModels) model.SetActive(false);
   if (activeCar >= 0 && activeCar < static_cast<int>(CarModels.size()))
     CarModels[activeCar].SetActive(true);

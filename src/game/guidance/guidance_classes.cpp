@@ -1,6 +1,7 @@
 #include "game/game_classes.h"
 #include "game/guidance/instructions.h"
 #include "game/guidance/instructions_handle.h"
+#include "game/guidance/panel_timeout.h"
 #include "game/guidance/traffic_boards_guidance.h"
 #include "platform/core/reflection.h"
 
@@ -10,6 +11,7 @@ void RegisterGuidanceClasses() {
   RegisterClass(InstructionsHandle::StaticClass());
   RegisterClass(TrafficBoardsGuidance::StaticClass());
   RegisterClass(Instructions::StaticClass());
+  RegisterClass(PanelTimeout::StaticClass());
 }
 
 }  // namespace ds

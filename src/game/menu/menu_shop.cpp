@@ -3,7 +3,9 @@
 #include "game/audio/audio_manager.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_marks.h"
+#include "game/menu/refusal_hint.h"
 #include "game/state/prefs_keys.h"
+#include "game/state/progress.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
@@ -142,9 +144,13 @@ void BuyOrEquip(MenuManager& menu, PrefsStore& prefs, const ShopSide& side) {
   const std::string owner = side.ownerKey(prefs.GetString(keys::kCarName), c);
   const std::string worn = side.wornKey(n);
   if (prefs.GetInt(keys::kCoins) >= kItemPrice && prefs.GetInt(owner) != n) {
-    prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins) - kItemPrice);
-    prefs.SetInt(worn, c);
-    prefs.SetInt(owner, n);
+    {
+      // One transaction: after a kill the item is either paid for, owned and worn, or none of it.
+      const PrefsStore::Batch purchase(prefs);
+      AddCoins(prefs, -kItemPrice);
+      prefs.SetInt(worn, c);
+      prefs.SetInt(owner, n);
+    }
     if (side.logPurchase) LogInfo(owner + ": " + std::to_string(prefs.GetInt(owner)));
     // The car already wears the item from the preview.
     SetMarks(*button, false, true, false);
@@ -154,6 +160,8 @@ void BuyOrEquip(MenuManager& menu, PrefsStore& prefs, const ShopSide& side) {
     SetMarks(*button, false, true, false);
     ShowActions(menu, false, true, false);
     (menu.*side.applyWorn)();
+  } else if (prefs.GetInt(owner) != n) {
+    ShowRefusal(menu.buy.get());
   }
 }
 

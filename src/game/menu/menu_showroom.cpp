@@ -2,7 +2,9 @@
 #include "game/audio/audio_manager.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_marks.h"
+#include "game/menu/refusal_hint.h"
 #include "game/state/prefs_keys.h"
+#include "game/state/progress.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
@@ -56,7 +58,7 @@ void MenuManager::CarModelsSetting() {
 }
 
 void MenuManager::ChooseCarByButton(int counter) {
-  const int index = counter - 1;
+  const int index = SaturatingAdd(counter, -1);
   if (!At(carModels, index) || !At(carButtons, index)) {
     LogError("showroom: no car number " + std::to_string(counter) + " (" + std::to_string(carModels.size()) +
              " cars); the button does nothing");
@@ -74,6 +76,7 @@ void MenuManager::ChooseCarByButton(int counter) {
   if (ObjectRef* carInfo = At(carSpecs, index)) carInfo->SetActive(true);
   PrefsStore& store = prefs();
   if (store.GetInt(keys::Player(index)) == 1) {
+    const PrefsStore::Batch batch(store);  // the car in use and its name change together
     selectButton.SetActive(true);
     colorButton.SetActive(true);
     rimButton.SetActive(true);
@@ -94,7 +97,7 @@ void MenuManager::ChooseCarByButton(int counter) {
 }
 
 void MenuManager::BuyCar() {
-  const int index = carCounter - 1;
+  const int index = SaturatingAdd(carCounter, -1);
   const int* price = At(carModelPrices, index);
   ObjectRef* button = At(carButtons, index);
   const GameObject* model = At(carModels, index) ? carModels[index].get() : nullptr;
@@ -105,13 +108,18 @@ void MenuManager::BuyCar() {
   PrefsStore& store = prefs();
   if (store.GetInt(keys::kCoins) < *price || store.GetInt(keys::Player(index)) == 1) {
     SetCarMarks(*button, false, true);
+    if (store.GetInt(keys::Player(index)) != 1 && carPriceText) ShowRefusal(&carPriceText->gameObject());
     return;
   }
-  store.SetInt(keys::kActiveCar, index);
-  store.SetInt(keys::Player(index), 1);
-  store.SetInt(keys::kCoins, store.GetInt(keys::kCoins) - *price);
-  store.SetString(keys::kCarName, model->name());
-  SetCustomizationPlayerPref();
+  {
+    // One transaction: after a kill the car is either bought, paid for and in use, or none of it.
+    const PrefsStore::Batch purchase(store);
+    store.SetInt(keys::kActiveCar, index);
+    store.SetInt(keys::Player(index), 1);
+    AddCoins(store, -int64_t{*price});
+    store.SetString(keys::kCarName, model->name());
+    SetCustomizationPlayerPref();
+  }
   buyButton.SetActive(false);
   selectButton.SetActive(true);
   colorButton.SetActive(true);
@@ -130,7 +138,7 @@ void MenuManager::SetCustomizationPlayerPref() {
 void MenuManager::NameStartingCar() {
   PrefsStore& store = prefs();
   if (!store.GetString(keys::kCarName).empty()) return;
-  const ObjectRef* model = At(carModels, carCounter - 1);
+  const ObjectRef* model = At(carModels, SaturatingAdd(carCounter, -1));
   if (!model || !model->get()) return;
   store.SetString(keys::kCarName, (*model)->name());
   SetCustomizationPlayerPref();
@@ -138,7 +146,7 @@ void MenuManager::NameStartingCar() {
 
 void MenuManager::ShowCarInUse() {
   for (ObjectRef carButton : carButtons) SetScale(carButton, Vec3(1.0f));
-  carCounter = prefs().GetInt(keys::kActiveCar) + 1;
+  carCounter = SaturatingAdd(prefs().GetInt(keys::kActiveCar), 1);
   CarModelsSetting();
 }
 

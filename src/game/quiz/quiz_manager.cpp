@@ -44,6 +44,16 @@ void SetText(const Ref<Text>& label, std::string text) {
   if (Text* t = label.get()) t->text = std::move(text);
 }
 
+// The question's right answer as a line of its own (some answers finish the question's sentence, so they start in
+// lower case); empty when the question names no answer it has.
+std::string RightAnswer(const QuestionAnswer& q) {
+  const int correct = q.CorrectAnswers - 1;
+  if (correct < 0 || correct >= static_cast<int>(q.Answers.size())) return {};
+  std::string answer = q.Answers[correct];
+  if (!answer.empty() && answer[0] >= 'a' && answer[0] <= 'z') answer[0] = static_cast<char>(answer[0] - 'a' + 'A');
+  return answer;
+}
+
 }  // namespace
 
 DS_DEFINE_COMPONENT(QuizManager)
@@ -70,6 +80,11 @@ void QuizManager::Describe(ClassBuilder<QuizManager>& c) {
       .Field("questionNumberText", &QuizManager::questionNumberText)
       .Field("passedHeadline", &QuizManager::passedHeadline)
       .Field("failedHeadline", &QuizManager::failedHeadline)
+      .Field("answerFeedback", &QuizManager::answerFeedback)
+      .Field("answerFeedbackText", &QuizManager::answerFeedbackText)
+      .Field("answerFeedbackPicture", &QuizManager::answerFeedbackPicture)
+      .Field("reviewTitle", &QuizManager::reviewTitle)
+      .Field("reviewRows", &QuizManager::reviewRows)
       .Method("TapToStartQuiz", &QuizManager::TapToStartQuiz)
       .Method("AnsweredQuestionCorrectly", &QuizManager::AnsweredQuestionCorrectly)
       .Method("WronAnswered", &QuizManager::WronAnswered)
@@ -85,7 +100,7 @@ void QuizManager::Describe(ClassBuilder<QuizManager>& c) {
 }
 
 std::vector<QuestionAnswer>* QuizManager::ActiveList() {
-  const Quiz* quiz = FindQuiz(SharedMenuFields().levelNo);
+  const Quiz* quiz = FindQuiz(SharedMenuFields(world()).levelNo);
   return quiz ? &(this->*quiz->list) : nullptr;
 }
 
@@ -95,7 +110,7 @@ bool QuizManager::HasCurrentQuestion() {
 }
 
 void QuizManager::Start() {
-  if (const Quiz* quiz = FindQuiz(SharedMenuFields().levelNo)) {
+  if (const Quiz* quiz = FindQuiz(SharedMenuFields(world()).levelNo)) {
     SetText(QuizTitle, std::string(quiz->title));
     totalQuestions = static_cast<int>((this->*quiz->list).size());
   }
@@ -153,8 +168,47 @@ void QuizManager::SetAnswers() {
 
 void QuizManager::AnswerOption(int option) {
   if (option < 0 || option >= static_cast<int>(options.size())) return;
-  if (GameObject* button = options[option].get())
-    if (Answers* answer = button->GetComponent<Answers>()) answer->Answer();
+  GameObject* button = options[option].get();
+  Answers* answer = button ? button->GetComponent<Answers>() : nullptr;
+  if (!answer) return;
+  // The question is copied before the answer moves the quiz on to the next one.
+  const bool asked = HasCurrentQuestion();
+  const QuestionAnswer question = asked ? (*ActiveList())[currentQuestion] : QuestionAnswer{};
+  const bool right = answer->isCorrect;
+  if (asked && !right) missed_.push_back(question);
+  if (asked) ShowFeedback(question, right);
+  answer->Answer();
+}
+
+void QuizManager::ShowFeedback(const QuestionAnswer& question, bool right) {
+  const std::string answer = RightAnswer(question);
+  if (right) SetText(answerFeedbackText, "\u2713 Correct!");
+  else SetText(answerFeedbackText, answer.empty() ? "\u2717 Wrong" : "\u2717 Wrong. The right answer was:\n" + answer);
+  if (Image* picture = answerFeedbackPicture.get()) picture->sprite = question.QuestionImg;
+  if (GameObject* banner = answerFeedback.get()) {
+    if (Image* plate = banner->GetComponent<Image>())
+      plate->color = right ? Color{0.16f, 0.62f, 0.32f, 1.0f} : Color{0.78f, 0.2f, 0.2f, 1.0f};
+    // Shown again from the start, so its timeout counts from this answer.
+    banner->SetActive(false);
+    banner->SetActive(true);
+  }
+}
+
+void QuizManager::ShowReview() {
+  SetText(reviewTitle, missed_.empty() ? std::string("No mistakes: every answer was right!")
+                                       : "Questions missed: " + std::to_string(missed_.size()));
+  for (size_t i = 0; i < reviewRows.size(); ++i) {
+    GameObject* row = reviewRows[i].get();
+    if (!row) continue;
+    row->SetActive(i < missed_.size());
+    if (i >= missed_.size()) continue;
+    const QuestionAnswer& q = missed_[i];
+    const std::string answer = RightAnswer(q);
+    if (GameObject* picture = row->GetChild(0))
+      if (Image* image = picture->GetComponent<Image>()) image->sprite = q.QuestionImg;
+    if (GameObject* line = row->GetChild(1))
+      if (Text* text = line->GetComponent<Text>()) text->text = answer.empty() ? q.QuestionStr : answer;
+  }
 }
 
 void QuizManager::AnsweredQuestionCorrectly() {
@@ -181,18 +235,20 @@ void QuizManager::GameOver() {
   SetText(ScoreText, std::to_string(scoreCount) + "/" + std::to_string(totalQuestions));
   const bool allRight = scoreCount == totalQuestions;
   if (allRight)
-    ChapterUnlockStep(Prefs(*this), keys::kChapterOneLevelUnlock, kQuizUnlockLimit, SharedMenuFields().levelNo);
+    ChapterUnlockStep(Prefs(*this), keys::kChapterOneLevelUnlock, kQuizUnlockLimit, SharedMenuFields(world()).levelNo);
   else
     NextButton.SetActive(false);
   passedHeadline.SetActive(allRight);
   failedHeadline.SetActive(!allRight);
+  answerFeedback.SetActive(false);
+  ShowReview();
 }
 
 void QuizManager::NextLevel() {
   PlaySound(world(), kClickSound);
   DisableAllPanel();
   loadingPanel.SetActive(true);
-  MenuSharedFields& shared = SharedMenuFields();
+  MenuSharedFields& shared = SharedMenuFields(world());
   // The next level is a course of chapter one only while it lies inside the chapter; after Quiz 3 and the grand
   // test the chapter's levels are done and the player goes back to the menu.
   const bool courseFollows = shared.levelNo >= -1 && shared.levelNo < FindChapter(1)->lastLevel();

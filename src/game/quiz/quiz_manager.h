@@ -29,6 +29,14 @@ class QuizManager : public Component {
   // Screen extras: "Question 3 of 10", and the result panel's headline for a passed or a failed quiz.
   Ref<Text> questionNumberText;
   ObjectRef passedHeadline, failedHeadline;
+  // Teaching: a short-lived line after each answer ("Correct!" or the right answer) beside the answered question's
+  // picture, and on the result panel one row per question missed (child 0 the question's picture, child 1 its right
+  // answer), in the order asked.
+  ObjectRef answerFeedback;
+  Ref<Text> answerFeedbackText;
+  Ref<Image> answerFeedbackPicture;
+  Ref<Text> reviewTitle;
+  std::vector<ObjectRef> reviewRows;
 
   void Start() override;
 
@@ -55,7 +63,11 @@ class QuizManager : public Component {
   // Loads `sceneIndex` in the background and waits, a frame at a time, until it replaces this scene.
   Task LoadSceneInBackground(int sceneIndex);
 
+  void ShowFeedback(const QuestionAnswer& question, bool right);
+  void ShowReview();
+
   int totalQuestions = 0;  // questions of the chosen quiz when the screen started
+  std::vector<QuestionAnswer> missed_;  // the questions answered wrong, in the order asked
 };
 
 }  // namespace ds

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/quiz/quiz_manager.h"
+#include "platform/core/json_text.h"
+#include "platform/render/sprite_manifest.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
@@ -21,25 +23,21 @@ constexpr const char* kSpriteManifest = "sprites/sprites.json";
 bool ReadJsonFile(const fs::path& contentDir, const std::string& file, Json& doc, std::string& error) {
   std::string text;
   if (!ReadTextFile(contentDir / file, text, error)) return false;
-  doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = file + ": not valid JSON";
+  if (!ParseJson(text, doc, error)) {
+    error = file + ": " + error;
     return false;
   }
   return true;
 }
 
+// The sprites the pictures may name; the list's own faults are the asset catalogue's to report.
 bool ReadSpriteNames(const fs::path& contentDir, SpriteNames& names, std::string& error) {
-  Json doc;
-  if (!ReadJsonFile(contentDir, kSpriteManifest, doc, error)) return false;
-  if (!doc.is_array()) {
-    error = std::string(kSpriteManifest) + ": expected a list of sprites";
+  const SpriteManifest manifest = LoadSpriteManifest(contentDir / kSpriteManifest);
+  if (!manifest.listRead) {
+    error = manifest.errors.front();
     return false;
   }
-  for (const Json& sprite : doc) {
-    auto name = sprite.find("name");
-    if (sprite.is_object() && name != sprite.end() && name->is_string()) names.insert(name->get<std::string>());
-  }
+  names.insert(manifest.names.begin(), manifest.names.end());
   return true;
 }
 
@@ -101,22 +99,9 @@ bool ReadQuizFile(const fs::path& contentDir, const std::string& file, int answe
     error = "quiz file names stay inside the content folder: " + file;
     return false;
   }
-  Json doc;
-  if (!ReadJsonFile(contentDir, file, doc, error)) return false;
-  auto list = doc.is_object() ? doc.find("questions") : doc.end();
-  if (!doc.is_object() || doc.size() != 1 || list == doc.end() || !list->is_array()) {
-    error = file + ": expected {\"questions\": [...]}";
-    return false;
-  }
-  for (size_t i = 0; i < list->size(); ++i) {
-    const std::string problem = CheckQuestion((*list)[i], answerButtons, sprites);
-    if (!problem.empty()) {
-      error = file + ": " + QuestionLabel(i, (*list)[i]) + ": " + problem;
-      return false;
-    }
-  }
-  questions = std::move(*list);
-  return true;
+  std::string text;
+  return ReadTextFile(contentDir / file, text, error) &&
+         ParseQuizFile(text, file, answerButtons, sprites, questions, error);
 }
 
 Json* FindQuizManagerComponent(Json& node) {
@@ -173,6 +158,29 @@ bool GenerateQuizManager(const Json& args, const fs::path& contentDir, Json& nod
 }
 
 }  // namespace
+
+bool ParseQuizFile(std::string_view text, const std::string& file, int answerButtons,
+                   const std::unordered_set<std::string>& sprites, nlohmann::json& questions, std::string& error) {
+  Json doc;
+  if (!ParseJson(text, doc, error)) {
+    error = file + ": " + error;
+    return false;
+  }
+  auto list = doc.is_object() ? doc.find("questions") : doc.end();
+  if (!doc.is_object() || doc.size() != 1 || list == doc.end() || !list->is_array()) {
+    error = file + ": expected {\"questions\": [...]}";
+    return false;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    const std::string problem = CheckQuestion((*list)[i], answerButtons, sprites);
+    if (!problem.empty()) {
+      error = file + ": " + QuestionLabel(i, (*list)[i]) + ": " + problem;
+      return false;
+    }
+  }
+  questions = std::move(*list);
+  return true;
+}
 
 void RegisterQuizQuestionsGenerator() { RegisterSceneGenerator("QuizQuestions", GenerateQuizManager); }
 

@@ -16,6 +16,10 @@ inline constexpr std::string_view kMusicSliderValue = "MusicSliderValue";
 inline constexpr std::string_view kController = "Controller";
 inline constexpr std::string_view kCarName = "CarName";
 inline constexpr std::string_view kRewardTotal = "MY_REWARD_KEY";
+// The stars won from timed gifts, kept apart from the mixed reward total so the player can be shown them.
+inline constexpr std::string_view kGiftStars = "GiftStars";
+// 1 shows the ghost of the best drive while driving, 0 hides it; on while missing.
+inline constexpr std::string_view kGhostCar = "GhostCar";
 
 // "Player" + car index: 1 when the car is owned.
 inline std::string Player(int carIndex) { return "Player" + std::to_string(carIndex); }
@@ -31,5 +35,14 @@ inline std::string RimModel(std::string_view carName, int item) {
 inline std::string CurrentPaint(int carNumber) { return "CurrentPaint" + std::to_string(carNumber); }
 // "RimModelCurrent" + car number: the worn rim model's item index.
 inline std::string RimModelCurrent(int carNumber) { return "RimModelCurrent" + std::to_string(carNumber); }
+
+// "BestStars" + chapter + "_" + level index: the most stars (1..3) any completion of that level earned.
+inline std::string BestStars(int modeNo, int levelNo) {
+  return "BestStars" + std::to_string(modeNo) + "_" + std::to_string(levelNo);
+}
+// "BestMedal" + chapter + "_" + level index: the best medal earned there, 1 gold, 2 silver, 3 bronze.
+inline std::string BestMedal(int modeNo, int levelNo) {
+  return "BestMedal" + std::to_string(modeNo) + "_" + std::to_string(levelNo);
+}
 
 }  // namespace ds::keys

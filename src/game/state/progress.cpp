@@ -3,17 +3,15 @@
 #include "game/state/prefs_keys.h"
 #include "platform/core/component.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace ds {
 
-MenuSharedFields& SharedMenuFields() {
-  static MenuSharedFields fields;
-  return fields;
-}
+MenuSharedFields& SharedMenuFields(World& world) { return world.OwnedService<MenuSharedFields>(); }
 
-void ResetSharedMenuFields() { SharedMenuFields() = MenuSharedFields{}; }
+void ResetSharedMenuFields(World& world) { SharedMenuFields(world) = MenuSharedFields{}; }
 
 const Chapter* FindChapter(int modeNo) {
   static constexpr Chapter kChapters[] = {
@@ -25,6 +23,7 @@ const Chapter* FindChapter(int modeNo) {
 }
 
 void PlayerPrefInitialization(PrefsStore& prefs, int carCount) {
+  const PrefsStore::Batch batch(prefs);  // a first run killed half-way leaves no half-made start
   auto initInt = [&](std::string_view key, int32_t value) {
     if (!prefs.HasKey(key)) prefs.SetInt(key, value);
   };
@@ -43,10 +42,14 @@ void PlayerPrefInitialization(PrefsStore& prefs, int carCount) {
   initInt(keys::kController, 2);
 }
 
+void AddCoins(PrefsStore& prefs, int64_t amount) {
+  prefs.SetInt(keys::kCoins, SaturatingAdd(prefs.GetInt(keys::kCoins), amount));
+}
+
 bool ChapterUnlockStep(PrefsStore& prefs, std::string_view counterKey, int limit, int levelPlayed) {
   const int counter = prefs.GetInt(counterKey);
   if (levelPlayed < counter || levelPlayed == limit) return false;
-  prefs.SetInt(counterKey, prefs.GetInt(counterKey) + 1);
+  prefs.SetInt(counterKey, SaturatingAdd(counter, 1));
   return true;
 }
 
@@ -57,6 +60,27 @@ PrefsStore& Prefs(const Component& component) {
     return PrefsStore::InMemory();
   }();
   return *fallback;
+}
+
+int StarsForHits(int hits) { return hits < 0 ? 0 : hits >= 3 ? 0 : 3 - hits; }
+
+int MedalForHits(int hits) { return hits < 0 || hits > 3 ? 0 : hits <= 1 ? 1 : hits; }
+
+void KeepBestRating(PrefsStore& prefs, int modeNo, int levelNo, int hits) {
+  const int stars = StarsForHits(hits), medal = MedalForHits(hits);
+  const std::string starsKey = keys::BestStars(modeNo, levelNo), medalKey = keys::BestMedal(modeNo, levelNo);
+  if (stars > prefs.GetInt(starsKey)) prefs.SetInt(starsKey, stars);
+  const int kept = prefs.GetInt(medalKey);
+  if (medal > 0 && (kept <= 0 || medal < kept)) prefs.SetInt(medalKey, medal);
+}
+
+int LevelsDone(const PrefsStore& prefs, const Chapter& chapter) {
+  const int unlocked = prefs.GetInt(chapter.counterKey);
+  int done = 0;
+  for (int level = 0; level < chapter.levelCount; ++level) {
+    if (level < unlocked || prefs.GetInt(keys::BestMedal(chapter.modeNo, level)) > 0) ++done;
+  }
+  return done;
 }
 
 }  // namespace ds

@@ -125,6 +125,7 @@ bool AdOverlay::Present(ads::AdCard card) {
   SetText(title_, ad.title);
   SetText(tagline_, ad.tagline);
   if (Image* i = icon_.get()) i->sprite = SpriteRef{Name(ad.sprite)};
+  if (Image* i = art_.get()) i->color = Color{ad.color.r, ad.color.g, ad.color.b, 1.0f};
   SetText(label_, (card.testAd ? "Test " : "") + card.network);
   const bool video = card.kind != ads::CardKind::Interstitial;
   showing = card.kind == ads::CardKind::Interstitial ? "interstitial"
@@ -301,7 +302,9 @@ AdOverlay& CreateAdOverlay(World& world) {
   overlay.label_ = Ref<Text>(&Label(Stretched(label, "Text"), "Ad", 28, kInk, true));
   GameObject& card = Node(full, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 640}});
   Picture(card, "card", kWhite, false);
-  overlay.icon_ = Ref<Image>(&Icon(Node(card, "Icon", {{0.5f, 0}, {0.5f, 0}, {0, 56}, {220, 220}})));
+  GameObject& art = Node(card, "Art", {{0.5f, 0}, {0.5f, 0}, {0, 48}, {236, 236}});
+  overlay.art_ = Ref<Image>(&Picture(art, "button_round", kWhite, false));
+  overlay.icon_ = Ref<Image>(&Icon(Node(art, "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150}})));
   overlay.title_ = Ref<Text>(&Label(Node(card, "Title", {{0.5f, 0}, {0.5f, 0}, {0, 300}, {900, 80}}), "", 64, kInk,
                                     true));
   overlay.tagline_ = Ref<Text>(&Label(Node(card, "Tagline", {{0.5f, 0}, {0.5f, 0}, {0, 390}, {860, 100}}), "", 34,

@@ -97,6 +97,7 @@ class AdOverlay : public Component {
   Ref<Text> title_;
   Ref<Text> tagline_;
   Ref<Image> icon_;
+  Ref<Image> art_;  // the coloured plate behind the icon
   ObjectRef consentDialog_;
 
   std::optional<ads::AdCard> card_;

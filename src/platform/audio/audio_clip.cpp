@@ -9,6 +9,9 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/core/json_text.h"
+#include "platform/core/text_file.h"
+
 namespace ds {
 namespace {
 
@@ -108,15 +111,6 @@ float DecodeSample(const uint8_t* p, const Format& f) {
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
-// Manifest paths stay inside the sounds folder: relative, no "..".
-bool IsContainedRelativePath(const std::filesystem::path& p) {
-  if (p.empty() || p.is_absolute() || p.has_root_name()) return false;
-  for (const auto& part : p) {
-    if (part == "..") return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -244,16 +238,15 @@ ClipLibrary LoadClipLibrary(const std::filesystem::path& dir, std::string& error
     error += what;
   };
 
-  std::ifstream in(manifestPath);
-  if (!in) {
+  std::string text, readError;
+  if (!ReadTextFile(manifestPath, text, readError)) {
     fail(where + ": cannot open the sound manifest");
     return library;
   }
   nlohmann::json manifest;
-  try {
-    manifest = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    fail(where + ": not valid JSON (" + e.what() + ")");
+  std::string parseError;
+  if (!ParseJson(text, manifest, parseError)) {
+    fail(where + ": " + parseError);
     return library;
   }
   if (!manifest.is_array()) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/world.h"
 
 namespace ds {
@@ -32,9 +33,20 @@ bool SplitWords(std::string_view text, std::vector<std::string>& words, std::str
   return true;
 }
 
-nlohmann::json ParseArgument(const std::string& word) {
-  nlohmann::json v = nlohmann::json::parse(word, nullptr, false);
-  return v.is_discarded() ? nlohmann::json(word) : v;
+bool ParseArgument(const std::string& word, nlohmann::json& value, std::string& error) {
+  // Values are JSON, and JSON is UTF-8: a value that is not stays out of fields, the store and every answer.
+  if (!IsUtf8(word)) {
+    error = "an argument is not UTF-8 text";
+    return false;
+  }
+  std::string problem;
+  if (ParseJson(word, value, problem)) return true;
+  if (LineOfExcessNesting(word)) {
+    error = "an argument is " + problem;
+    return false;
+  }
+  value = word;
+  return true;
 }
 
 bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::string& error,
@@ -68,7 +80,11 @@ bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::
     return false;
   }
   nlohmann::json args = nlohmann::json::array();
-  for (size_t i = 1; i < words.size(); ++i) args.push_back(ParseArgument(words[i]));
+  for (size_t i = 1; i < words.size(); ++i) {
+    nlohmann::json arg;
+    if (!ParseArgument(words[i], arg, error)) return false;
+    args.push_back(std::move(arg));
+  }
   return CallMethod(*method, cls->self(instance), args, error);
 }
 

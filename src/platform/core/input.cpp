@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kKeyNames[] = {"Unknown", "W", "A", "S", "D", "Q", "E", "H", "C", "Space", "LeftShift",
                                           "Escape", "Return", "Up", "Down", "Left", "Right", "F11", "Tab", "P", "R",
-                                          "N", "M"};
+                                          "N", "M", "G"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 // Keyboard axes ease towards their target like a real stick instead of jumping (units per second).
@@ -24,11 +24,12 @@ float Approach(float value, float target, float dt) {
   return value + (target > value ? step : -step);
 }
 
-float KeyAxis(const Input& in, Key neg1, Key neg2, Key pos1, Key pos2) {
-  return (in.GetKey(pos1) || in.GetKey(pos2) ? 1.0f : 0.0f) - (in.GetKey(neg1) || in.GetKey(neg2) ? 1.0f : 0.0f);
+float KeyAxis(uint32_t down, Key neg1, Key neg2, Key pos1, Key pos2) {
+  const auto held = [down](Key a, Key b) { return (down & (KeyBit(a) | KeyBit(b))) != 0; };
+  return (held(pos1, pos2) ? 1.0f : 0.0f) - (held(neg1, neg2) ? 1.0f : 0.0f);
 }
-float HorizontalKeys(const Input& in) { return KeyAxis(in, Key::A, Key::Left, Key::D, Key::Right); }
-float VerticalKeys(const Input& in) { return KeyAxis(in, Key::S, Key::Down, Key::W, Key::Up); }
+float HorizontalKeys(uint32_t down) { return KeyAxis(down, Key::A, Key::Left, Key::D, Key::Right); }
+float VerticalKeys(uint32_t down) { return KeyAxis(down, Key::S, Key::Down, Key::W, Key::Up); }
 
 }  // namespace
 
@@ -43,54 +44,61 @@ Key KeyFromName(std::string_view name) {
 std::string_view KeyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
 
 void Input::SetKey(Key key, bool down) {
-  const size_t i = Index(key);
-  if (key == Key::Unknown || down_[i] == down) return;
-  down_[i] = down;
-  (down ? pendingPressed_ : pendingReleased_)[i] = true;
+  const uint32_t bit = KeyBit(key);
+  if (key == Key::Unknown || key == Key::Count || ((fed_.keysDown & bit) != 0) == down) return;
+  if (down) {
+    fed_.keysDown |= bit;
+    fed_.keysPressed |= bit;
+  } else {
+    fed_.keysDown &= ~bit;
+    fed_.keysReleased |= bit;
+  }
 }
 
 void Input::SetAxis(std::string_view name, float value) {
   if (!std::isfinite(value)) return;
   value = std::clamp(value, -1.0f, 1.0f);
-  if (name == "Horizontal") externalHorizontal_ = value;
-  else if (name == "Vertical") externalVertical_ = value;
-  else if (name == "Mouse X") pointerDelta_.x += value;
-  else if (name == "Mouse Y") pointerDelta_.y += value;
+  if (name == "Horizontal") fed_.horizontal = value;
+  else if (name == "Vertical") fed_.vertical = value;
+  else if (name == "Mouse X") fed_.pointerDelta.x += value;
+  else if (name == "Mouse Y") fed_.pointerDelta.y += value;
 }
 
 void Input::Clear() {
-  down_.fill(false);
-  pendingPressed_.fill(false);
-  pendingReleased_.fill(false);
-  pressed_.fill(false);
-  released_.fill(false);
-  externalHorizontal_ = externalVertical_ = 0;
-  smoothHorizontal_ = smoothVertical_ = 0;
-  pointerDelta_ = frameDelta_ = Vec2(0.0f);
+  const Vec2 pointer = fed_.pointer;
+  fed_ = {};
+  fed_.pointer = pointer;
+  fed_.cleared = true;
+  frame_ = fed_;
+  smooth_ = Vec2(0.0f);
 }
 
-void Input::BeginFrame(float dt) {
-  pressed_ = pendingPressed_;
-  released_ = pendingReleased_;
-  pendingPressed_.fill(false);
-  pendingReleased_.fill(false);
-  frameDelta_ = pointerDelta_;
-  pointerDelta_ = Vec2(0.0f);
-  smoothHorizontal_ = Approach(smoothHorizontal_, HorizontalKeys(*this), dt);
-  smoothVertical_ = Approach(smoothVertical_, VerticalKeys(*this), dt);
+InputFrame Input::TakeFed() {
+  const InputFrame taken = fed_;
+  fed_.keysPressed = fed_.keysReleased = 0;
+  fed_.pointerDelta = Vec2(0.0f);
+  fed_.cleared = false;
+  return taken;
+}
+
+void Input::BeginFrame(const InputFrame& frame, float dt) {
+  frame_ = frame;
+  if (frame.cleared) smooth_ = Vec2(0.0f);
+  smooth_.x = Approach(smooth_.x, HorizontalKeys(frame.keysDown), dt);
+  smooth_.y = Approach(smooth_.y, VerticalKeys(frame.keysDown), dt);
 }
 
 float Input::GetAxis(std::string_view name) const {
-  if (name == "Horizontal") return std::clamp(smoothHorizontal_ + externalHorizontal_, -1.0f, 1.0f);
-  if (name == "Vertical") return std::clamp(smoothVertical_ + externalVertical_, -1.0f, 1.0f);
+  if (name == "Horizontal") return std::clamp(smooth_.x + frame_.horizontal, -1.0f, 1.0f);
+  if (name == "Vertical") return std::clamp(smooth_.y + frame_.vertical, -1.0f, 1.0f);
   return GetAxisRaw(name);
 }
 
 float Input::GetAxisRaw(std::string_view name) const {
-  if (name == "Mouse X") return frameDelta_.x;
-  if (name == "Mouse Y") return frameDelta_.y;
-  if (name == "Horizontal") return std::clamp(HorizontalKeys(*this) + externalHorizontal_, -1.0f, 1.0f);
-  if (name == "Vertical") return std::clamp(VerticalKeys(*this) + externalVertical_, -1.0f, 1.0f);
+  if (name == "Mouse X") return frame_.pointerDelta.x;
+  if (name == "Mouse Y") return frame_.pointerDelta.y;
+  if (name == "Horizontal") return std::clamp(HorizontalKeys(frame_.keysDown) + frame_.horizontal, -1.0f, 1.0f);
+  if (name == "Vertical") return std::clamp(VerticalKeys(frame_.keysDown) + frame_.vertical, -1.0f, 1.0f);
   return 0.0f;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/core/json_text.h"
 
 namespace ds {
 namespace {
@@ -18,8 +19,9 @@ TypeInfo Simple(TypeKind kind, const char* name) {
   return t;
 }
 
+// Safe for any value: bytes that are not UTF-8 (a console word is taken as it comes) are replaced, not thrown on.
 std::string Describe(const Json& v) {
-  std::string s = v.dump();
+  std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (s.size() > 60) s = s.substr(0, 57) + "...";
   return s;
 }
@@ -32,10 +34,8 @@ bool Fail(std::string& error, const TypeInfo& type, const Json& v) {
 bool ReadFloats(const Json& v, float* out, size_t n) {
   if (!v.is_array() || v.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
-    if (!v[i].is_number()) return false;
-    const double d = v[i].get<double>();
-    if (!std::isfinite(d)) return false;
-    out[i] = static_cast<float>(d);
+    if (!FitsFloat(v[i])) return false;
+    out[i] = static_cast<float>(v[i].get<double>());
   }
   return true;
 }
@@ -133,15 +133,17 @@ bool ReadValue(const TypeInfo& type, void* dst, const Json& v, const ReadContext
       *static_cast<bool*>(dst) = v.get<bool>();
       return true;
     case TypeKind::Int: {
-      if (!v.is_number_integer()) return Fail(error, type, v);
+      // An unsigned number past INT64_MAX would read as a negative int64.
+      if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX))
+        return Fail(error, type, v);
       const int64_t i = v.get<int64_t>();
       if (i < INT32_MIN || i > INT32_MAX) return Fail(error, type, v);
       *static_cast<int*>(dst) = static_cast<int>(i);
       return true;
     }
     case TypeKind::Float:
-      if (!v.is_number() || !std::isfinite(v.get<double>())) return Fail(error, type, v);
-      *static_cast<float*>(dst) = v.get<float>();
+      if (!FitsFloat(v)) return Fail(error, type, v);
+      *static_cast<float*>(dst) = static_cast<float>(v.get<double>());
       return true;
     case TypeKind::Double:
       if (!v.is_number() || !std::isfinite(v.get<double>())) return Fail(error, type, v);

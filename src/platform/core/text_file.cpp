@@ -17,4 +17,11 @@ bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::str
   return true;
 }
 
+bool IsContainedRelativePath(const std::filesystem::path& path) {
+  if (path.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
+  for (const auto& part : path)
+    if (part == "..") return false;
+  return true;
+}
+
 }  // namespace ds

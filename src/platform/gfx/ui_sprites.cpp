@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "platform/gfx/bitmap.h"
-#include "platform/gfx/sprite_manifest.h"
+#include "platform/render/sprite_manifest.h"
 
 namespace ds {
 namespace {

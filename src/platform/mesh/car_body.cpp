@@ -28,6 +28,9 @@ constexpr float kBeltLedge = 0.03f;      // the glasshouse stands this far in fr
 constexpr float kWindowFrame = 0.055f;   // painted frame around each window; two of them make a pillar
 constexpr int kArchSteps = 10;
 constexpr float kIndicatorGrow = 0.003f; // lit indicator over its lens, enough to win the depth test
+constexpr float kReversingShare = 0.35f; // the inboard part of each tail lamp is the white reversing lens
+constexpr float kBonnetEyeAhead = 0.12f;  // the bonnet camera stands this far ahead of the windscreen ...
+constexpr float kBonnetEyeHeight = 0.3f;  // ... and this far above the bonnet
 const glm::vec2 kHeadLampUv(0.25f, 0.5f);
 const glm::vec2 kTailLampUv(0.75f, 0.5f);
 
@@ -283,23 +286,39 @@ std::vector<Lens> IndicatorLenses(const CarShape& shape, const Profile& profile)
   return lenses;
 }
 
+// The tail lamps of both sides split across the rear face: the red lamp outboard, the white reversing lens
+// inboard of it.
+struct TailLenses {
+  std::vector<Lens> red, white;
+};
+
+TailLenses TailLampLenses(const CarShape& shape, const Profile& profile) {
+  const Section& rear = profile.Sections().back();
+  const ClusterX rx = LayOut(shape.tailLamps, rear.halfWidth);
+  const float rh = 0.5f * shape.tailLamps.height, y = shape.tailLamps.yCentre;
+  const float split = rx.lampInner + kReversingShare * (rx.lampOuter - rx.lampInner);
+  TailLenses lenses;
+  AddRightAndLeft(lenses.red, {split, y - rh, rear.z - 0.02f}, {rx.lampOuter, y + rh, rear.z + 0.012f});
+  AddRightAndLeft(lenses.white, {rx.lampInner, y - rh, rear.z - 0.02f}, {split, y + rh, rear.z + 0.012f});
+  return lenses;
+}
+
 void AddLampsAndFaces(MeshBuilder& b, const CarShape& shape, const Profile& profile) {
   const Section& front = profile.Sections().front();
   const Section& rear = profile.Sections().back();
   const ClusterX fx = LayOut(shape.headLamps, front.halfWidth);
-  const ClusterX rx = LayOut(shape.tailLamps, rear.halfWidth);
-  const float fh = 0.5f * shape.headLamps.height, rh = 0.5f * shape.tailLamps.height;
-  const float headY = shape.headLamps.yCentre, tailY = shape.tailLamps.yCentre;
+  const float fh = 0.5f * shape.headLamps.height;
+  const float headY = shape.headLamps.yCentre;
 
   b.UseSubmesh("lights");
   for (float sx : {1.0f, -1.0f}) {
     const float a = sx * fx.lampInner, c = sx * fx.lampOuter;
     AddLamp(b, {std::min(a, c), headY - fh, front.z - 0.012f}, {std::max(a, c), headY + fh, front.z + 0.02f},
             kHeadLampUv);
-    const float d = sx * rx.lampInner, e = sx * rx.lampOuter;
-    AddLamp(b, {std::min(d, e), tailY - rh, rear.z - 0.02f}, {std::max(d, e), tailY + rh, rear.z + 0.012f},
-            kTailLampUv);
   }
+  const TailLenses tail = TailLampLenses(shape, profile);
+  for (const Lens& lens : tail.red) AddLamp(b, lens.lo, lens.hi, kTailLampUv);
+  for (const Lens& lens : tail.white) AddLamp(b, lens.lo, lens.hi, kHeadLampUv);
   b.UseSubmesh("indicators");
   for (const Lens& lens : IndicatorLenses(shape, profile)) AddBlock(b, lens.lo, lens.hi);
 
@@ -465,6 +484,16 @@ MeshData BuildCarIndicator(const CarShape& shape, CarSide side) {
   return b.Finish();
 }
 
+MeshData BuildCarRearLamps(const CarShape& shape, RearLamps which) {
+  const Profile profile(shape);
+  const bool brake = which == RearLamps::kBrake;
+  MeshBuilder b("car/" + shape.name + (brake ? "/brake_lights" : "/reverse_lights"), {"lamp"});
+  const TailLenses tail = TailLampLenses(shape, profile);
+  const glm::vec3 grow(kIndicatorGrow);
+  for (const Lens& lens : brake ? tail.red : tail.white) AddBlock(b, lens.lo - grow, lens.hi + grow);
+  return b.Finish();
+}
+
 CarModelInfo BuildCarModelInfo(const CarShape& shape) {
   const Profile profile(shape);
   float halfWidth = 0.0f, bottom = shape.body.front().yBottom, top = 0.0f;
@@ -487,8 +516,10 @@ CarModelInfo BuildCarModelInfo(const CarShape& shape) {
   carInfo.wheelPositions[kWheelFrontRight] = {x, y, -z};
   carInfo.wheelPositions[kWheelRearLeft] = {-x, y, z};
   carInfo.wheelPositions[kWheelRearRight] = {x, y, z};
-  const float eyeZ = shape.cabin[1].z + 0.30f;
-  carInfo.driverEye = {-0.42f * halfWidth, RoofY(shape, profile, eyeZ) - 0.22f, eyeZ};
+  // On the bonnet's centre line just ahead of the windscreen: the door mirrors stand behind it, out of view, and
+  // only the bonnet's last stretch shows at the foot of the picture.
+  const float eyeZ = shape.cabin[0].z - kBonnetEyeAhead;
+  carInfo.bonnetEye = {0.0f, profile.At(eyeZ).yTop + kBonnetEyeHeight, eyeZ};
   carInfo.mass = shape.mass;
   carInfo.topSpeedKmh = shape.topSpeedKmh;
   carInfo.powerKw = shape.powerKw;

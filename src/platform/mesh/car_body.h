@@ -5,12 +5,13 @@
 //   0 "paint"      body panels; the game swaps this material to repaint the car
 //   1 "glass"      windows (no interior behind them: draw opaque and dark, or only slightly see-through)
 //   2 "trim"       black plastic: bumpers, grille, mirrors, door lines, sills, underbody
-//   3 "lights"     head and tail lamps in one submesh for one emissive material: head lamp vertices have
-//                  uv (0.25, 0.5) and tail lamp vertices uv (0.75, 0.5), so a 2x1 texture (white | red) as
-//                  base and emissive colour lights both correctly
+//   3 "lights"     head, tail and reversing lamps in one submesh for one material: head lamp and reversing
+//                  lens vertices have uv (0.25, 0.5) and tail lamp vertices uv (0.75, 0.5), so a two-colour
+//                  texture (white | red) colours each
 //   4 "indicators" the amber indicator lenses, unlit; the blinking glow is the separate indicator meshes
 // The indicator meshes ("lamp" submesh) are the left (-X) or right (+X) lenses grown by a few millimetres, in
-// body space: placed at the body's transform and shown while lit they cover the unlit lens.
+// body space: placed at the body's transform and shown while lit they cover the unlit lens. The brake and
+// reversing lamp meshes do the same for the red tail lamps and the white reversing lenses of both sides.
 #include "platform/mesh/car_shape.h"
 #include "platform/mesh/car_model.h"
 #include "platform/mesh/mesh_data.h"
@@ -18,9 +19,11 @@
 namespace ds {
 
 enum class CarSide { kLeft, kRight };
+enum class RearLamps { kBrake, kReverse };
 
 MeshData BuildCarBody(const CarShape& shape);
 MeshData BuildCarIndicator(const CarShape& shape, CarSide side);
+MeshData BuildCarRearLamps(const CarShape& shape, RearLamps which);
 CarModelInfo BuildCarModelInfo(const CarShape& shape);
 
 }  // namespace ds

@@ -19,7 +19,7 @@ struct CarModelInfo {
   float wheelRadius = 0.0f;
   float wheelWidth = 0.0f;
   glm::vec3 wheelPositions[4]{};   // FL, FR, RL, RR wheel centres at rest (y = wheelRadius)
-  glm::vec3 driverEye{0.0f};       // driver's eye point for an in-car camera (driver on the left)
+  glm::vec3 bonnetEye{0.0f};       // eye point of the bonnet camera: centred, above the bonnet, ahead of the glass
   float mass = 0.0f;               // kg
   float topSpeedKmh = 0.0f;
   float powerKw = 0.0f;            // peak engine power

@@ -50,6 +50,8 @@ class Registry {
       Add(base + "/wheel", [&shape] { return MakeWheel(shape.wheelRadius, shape.wheelWidth); });
       Add(base + "/indicator_left", [&shape] { return BuildCarIndicator(shape, CarSide::kLeft); });
       Add(base + "/indicator_right", [&shape] { return BuildCarIndicator(shape, CarSide::kRight); });
+      Add(base + "/brake_lights", [&shape] { return BuildCarRearLamps(shape, RearLamps::kBrake); });
+      Add(base + "/reverse_lights", [&shape] { return BuildCarRearLamps(shape, RearLamps::kReverse); });
     }
     Add("prop/cone", MakeTrafficCone);
     Add("prop/barrier", MakeRoadBarrier);

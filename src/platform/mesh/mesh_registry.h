@@ -6,7 +6,8 @@
 //   primitives  "box" "rounded_box" "cylinder" "cone" "sphere" "capsule" "wedge" "torus": unit size, each
 //               fits the unit cube centred on the origin; "plane": 1 m square at y = 0, 10 x 10 cells
 //   cars        "car/<model>" body (submeshes in car_body.h), "car/<model>/wheel",
-//               "car/<model>/indicator_left", "car/<model>/indicator_right"; "wheel" is a mid-size wheel
+//               "car/<model>/indicator_left", "car/<model>/indicator_right",
+//               "car/<model>/brake_lights", "car/<model>/reverse_lights"; "wheel" is a mid-size wheel
 //   props       "prop/..." (props.h): cone barrier bollard jersey_barrier sign_square sign_round sign_triangle
 //               sign_octagon lamp_post traffic_light pillar bay_lines tree pine bush building building_small
 //               building_tall bench bin fuel_pump bus_shelter checkpoint finish_arch

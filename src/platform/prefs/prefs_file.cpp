@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <span>
 
 #include "platform/core/log.h"
@@ -230,6 +231,13 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& path, std::vector<Row
   std::unique_ptr<FileLock> lock = FileLock::Acquire(name + ".lock", error);
   if (!lock) return nullptr;
 
+  // A link whose target is gone (a moved folder, an unplugged drive) holds the player's progress somewhere else:
+  // starting an empty store in its place would quietly lose it.
+  if (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(fs::status(path, ec))) {
+    error = "cannot open preferences store '" + name + "': it is a link to '" + fs::read_symlink(path, ec).string() +
+            "', which does not exist";
+    return nullptr;
+  }
   Db db;
   Problem problem;
   const fs::file_status status = fs::status(path, ec);
@@ -255,10 +263,15 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& path, std::vector<Row
              "' and starting with an empty store");
   }
   if (!db) {
+    // The files present before we create anything: a failed create removes only what it made.
+    bool existed[std::size(kFileSuffixes)];
+    for (size_t i = 0; i < std::size(kFileSuffixes); ++i)
+      existed[i] = fs::exists(fs::symlink_status(name + kFileSuffixes[i], ec));
     problem = CreateStore(path, db);
     if (problem) {
       db.reset();
-      for (const char* suffix : kFileSuffixes) fs::remove(name + suffix, ec);
+      for (size_t i = 0; i < std::size(kFileSuffixes); ++i)
+        if (!existed[i]) fs::remove(name + kFileSuffixes[i], ec);
       error = "cannot create preferences store '" + name + "': " + problem.reason;
       return nullptr;
     }
@@ -280,7 +293,7 @@ PrefsFile::~PrefsFile() {
   sqlite3_close(db_);  // checkpoints and removes the log; lock_ is released after this
 }
 
-bool PrefsFile::Save(std::string_view key, const PrefValue& value) {
+std::string PrefsFile::Upsert(std::string_view key, const PrefValue& value) {
   // Bound as parameters, never spliced into SQL; SQLITE_STATIC is safe because the statement is reset before
   // returning. An empty view may have a null data pointer, which SQLite would bind as NULL.
   sqlite3_bind_text64(upsert_, 1, key.data() ? key.data() : "", key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -302,11 +315,30 @@ bool PrefsFile::Save(std::string_view key, const PrefValue& value) {
   const int rc = sqlite3_step(upsert_);
   std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
   sqlite3_reset(upsert_);
+  return failure;
+}
+
+std::string PrefsFile::MovedProblem() const {
   int moved = 0;
-  if (failure.empty() && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
-    // Writes to a deleted file succeed but reach nothing anyone will read again.
-    failure = "the file was removed or replaced while the game runs";
+  // Writes to a deleted file succeed but reach nothing anyone will read again.
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+    return "the file was removed or replaced while the game runs";
+  return {};
+}
+
+bool PrefsFile::Save(std::string_view key, const PrefValue& value) {
+  if (inBatch_) {
+    batchKeys_.emplace_back(key);
+    if (batchFailure_.empty() && !batchOpen_) {
+      // Without its BEGIN a write would commit on its own, so a failed BEGIN fails the whole batch.
+      if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) batchOpen_ = true;
+      else batchFailure_ = sqlite3_errmsg(db_);
+    }
+    if (batchFailure_.empty()) batchFailure_ = Upsert(key, value);
+    return batchFailure_.empty();
   }
+  std::string failure = Upsert(key, value);
+  if (failure.empty()) failure = MovedProblem();
   if (!failure.empty()) {
     LogError("prefs: could not save '" + std::string(key) + "' to '" + path_.string() + "' (" + failure +
              "); the new value lives in memory only");
@@ -314,6 +346,31 @@ bool PrefsFile::Save(std::string_view key, const PrefValue& value) {
   }
   ++commits_;
   return true;
+}
+
+void PrefsFile::BeginBatch() { inBatch_ = true; }
+
+bool PrefsFile::EndBatch() {
+  inBatch_ = false;
+  std::string failure = std::move(batchFailure_);
+  batchFailure_.clear();
+  if (batchOpen_) {
+    if (failure.empty() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      failure = sqlite3_errmsg(db_);
+    if (failure.empty()) failure = MovedProblem();
+    else if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  const bool committed = batchOpen_ && failure.empty();
+  batchOpen_ = false;
+  if (!failure.empty()) {
+    std::string keys;
+    for (const std::string& key : batchKeys_) keys += (keys.empty() ? "'" : ", '") + key + "'";
+    LogError("prefs: could not save " + keys + " to '" + path_.string() + "' (" + failure +
+             "); none of them is kept on disk, the new values live in memory only");
+  }
+  batchKeys_.clear();
+  if (committed) ++commits_;
+  return failure.empty();
 }
 
 void PrefsFile::Checkpoint() {

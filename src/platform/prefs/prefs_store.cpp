@@ -112,7 +112,24 @@ void PrefsStore::Save(std::string_view key, const PrefValue& value) {
 }
 
 void PrefsStore::Flush() {
+  if (batchDepth_ > 0) {
+    flushAfterBatch_ = true;
+    return;
+  }
   if (file_) file_->Checkpoint();
+}
+
+PrefsStore::Batch::Batch(PrefsStore& store) : store_(store) {
+  if (store_.batchDepth_++ == 0 && store_.file_) store_.file_->BeginBatch();
+}
+
+PrefsStore::Batch::~Batch() {
+  if (--store_.batchDepth_ > 0) return;
+  if (store_.file_) store_.file_->EndBatch();
+  if (store_.flushAfterBatch_) {
+    store_.flushAfterBatch_ = false;
+    store_.Flush();
+  }
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::Dump() const {

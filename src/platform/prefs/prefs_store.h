@@ -3,7 +3,9 @@
 //
 // Reads come from an in-memory map and never touch disk. A write that changes a value is committed to disk before it
 // returns, so it survives the process being killed right after; writing the value a key already holds (same type,
-// same bits) costs one lookup and does no I/O, which is what the volume sliders do every frame. Main thread only.
+// same bits) costs one lookup and does no I/O, which is what the volume sliders do every frame. Writes that belong
+// together (a purchase: the coins and what they bought) go in a Batch, one transaction: after a kill the file holds
+// all of them or none. Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,6 +52,20 @@ class PrefsStore {
   // (a WAL checkpoint, which syncs the log and the file). Does nothing when nothing was written since the last one.
   void Flush();
 
+  // Makes the writes from its construction to its destruction one transaction: reads see each write at once, and
+  // the changed values are committed together when the outermost batch ends (batches nest). Unchanged writes still
+  // do no I/O, and a batch that changed nothing commits nothing. A Flush inside a batch runs when it ends.
+  class Batch {
+   public:
+    explicit Batch(PrefsStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PrefsStore& store_;
+  };
+
   // Every key with its type and value, sorted by key (console `pref dump`). Unused value fields are 0 or "".
   struct Entry {
     std::string key;
@@ -77,6 +93,8 @@ class PrefsStore {
 
   Map values_;
   std::unique_ptr<PrefsFile> file_;  // null for an in-memory store
+  int batchDepth_ = 0;
+  bool flushAfterBatch_ = false;
 };
 
 }  // namespace ds

@@ -1,10 +1,15 @@
 #include "platform/render/asset_catalog.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
+#include "platform/core/log.h"
 #include "platform/core/text_file.h"
+#include "platform/render/sprite_manifest.h"
 
 namespace ds {
 namespace {
@@ -12,9 +17,8 @@ namespace {
 bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
   std::string text;
   if (!ReadTextFile(file, text, error)) return false;
-  out = nlohmann::json::parse(text, nullptr, false);
-  if (out.is_discarded()) {
-    error = file.string() + ": not valid JSON";
+  if (!ParseJson(text, out, error)) {
+    error = file.string() + ": " + error;
     return false;
   }
   return true;
@@ -35,6 +39,36 @@ bool ReadNames(const std::filesystem::path& file, const nlohmann::json& list, st
     out.insert(Name(list[i]["name"].get<std::string>()).id());
   }
   return true;
+}
+
+// Why the PNG at `file` cannot be drawn, from its header alone (the headless game decodes no picture); empty when
+// it looks sound. The desktop renderer decodes it and reports what the header cannot show.
+std::string PngProblem(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot open " + file.string();
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                                 'I', 'H', 'D', 'R'};
+  if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
+      !std::equal(std::begin(kSignature), std::end(kSignature), header))
+    return file.string() + " is not a PNG picture";
+  auto be32 = [&](int at) {
+    return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 | uint32_t{header[at + 2]} << 8 | header[at + 3];
+  };
+  if (be32(16) == 0 || be32(20) == 0) return file.string() + " is a PNG with no pixels";
+  return {};
+}
+
+// Every sprite's file stays inside the sprite folder and is a PNG. A bad one is reported, and the sprite keeps its
+// name (content may still refer to it); it is drawn as nothing, as a sound that cannot be read plays as silence.
+// Logs each listed sprite whose picture cannot be drawn.
+void CheckSpriteFiles(const std::filesystem::path& listFile, const SpriteManifest& manifest) {
+  for (size_t i = 0; i < manifest.sprites.size(); ++i) {
+    const SpriteDef& sprite = manifest.sprites[i];
+    if (const std::string problem = PngProblem(listFile.parent_path() / sprite.file); !problem.empty())
+      LogError(listFile.string() + ": sprite \"" + sprite.name + "\": " + problem);
+  }
 }
 
 }  // namespace
@@ -109,9 +143,16 @@ bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& er
   for (const auto& file : files)
     if (!LoadMaterials(file, error)) return false;
 
-  nlohmann::json doc;
   const auto spritesFile = contentDir / "sprites" / "sprites.json";
-  if (!ReadJson(spritesFile, doc, error) || !ReadNames(spritesFile, doc, sprites_, error)) return false;
+  const SpriteManifest sprites = LoadSpriteManifest(spritesFile);
+  if (!sprites.listRead) {
+    error = sprites.errors.front();
+    return false;
+  }
+  for (const std::string& problem : sprites.errors) LogError(problem);  // the entry is left out; the rest load
+  for (const std::string& name : sprites.names) sprites_.insert(Name(name).id());
+  CheckSpriteFiles(spritesFile, sprites);
+  nlohmann::json doc;
   const auto soundsFile = contentDir / "sounds" / "sounds.json";
   if (!ReadJson(soundsFile, doc, error) || !ReadNames(soundsFile, doc, clips_, error)) return false;
   for (const MaterialAsset& m : materials_) {

@@ -1,5 +1,8 @@
 #include "platform/rewards/daily_rewards.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -33,6 +36,7 @@ void DailyRewards::Awake() {
   if (instance) return;  // the first one serves the whole game
   instance = this;
   if (!gameObject().parent()) world().DontDestroyOnLoad(gameObject());
+  seen_.Load(world().Service<PrefsStore>(), RewardsSteady(world()));
   Load();
   Check(RewardsNow(world()));
 }
@@ -60,12 +64,19 @@ void DailyRewards::Claim() {
   const int64_t now = RewardsNow(world());
   Check(now);
   if (!claimable) return;
-  const int claimed = day;
-  lastClaimedDay = claimed;
-  lastClaim_ = now;
-  Save();
-  Check(now);
-  onClaimPrize.Raise(claimed);
+  PrefsStore* prefs = world().Service<PrefsStore>();
+  {
+    // The claim and its payout land together, or neither does.
+    std::optional<PrefsStore::Batch> batch;
+    if (prefs) batch.emplace(*prefs);
+    const int claimed = day;
+    lastClaimedDay = claimed;
+    lastClaim_ = std::max(lastClaim_, now);  // a clock behind the last claim never moves it back
+    seen_.Restart(RewardsSteady(world()), prefs);
+    Save();
+    Check(now);
+    onClaimPrize.Raise(claimed);
+  }
   Notify();
 }
 
@@ -86,6 +97,7 @@ void DailyRewards::Load() {
              DescribeStored(*prefs, kTimeKey) + ") is damaged or out of range; the run starts again at day 1");
     lastClaimedDay = 0;
     lastClaim_ = 0;
+    const PrefsStore::Batch repair(*prefs);
     Save();
     return;
   }
@@ -101,12 +113,10 @@ void DailyRewards::Save() {
 }
 
 void DailyRewards::Check(int64_t now) {
-  if (lastClaimedDay > 0 && now < lastClaim_) {
-    // The clock was set back before the last claim: the wait starts again from now, never longer than a day.
-    lastClaim_ = now;
-    Save();
-  }
-  const DailyStatus status = EvaluateDaily(lastClaimedDay, lastClaim_, static_cast<int>(rewards.size()), now);
+  // Counted past two days, the seen time decides everything the rules ask of it.
+  const bool behind = lastClaimedDay > 0 && now < lastClaim_;
+  const int64_t seen = seen_.Update(RewardsSteady(world()), 2 * kSecondsPerDay, behind, world().Service<PrefsStore>());
+  const DailyStatus status = EvaluateDaily(lastClaimedDay, lastClaim_, static_cast<int>(rewards.size()), now, seen);
   claimable = status.claimable;
   claimedDays = status.claimable ? status.day - 1 : lastClaimedDay;
   day = status.day;

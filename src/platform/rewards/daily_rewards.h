@@ -1,7 +1,9 @@
 #pragma once
 // The daily rewards: a calendar of prizes for a run of consecutive daily visits (see reward_calendar.h), kept in
 // the game's store under "DailyRewardsDay" (the day claimed last, 0 = none) and "DailyRewardsLastClaim" (its time,
-// decimal seconds). One per game: the first to wake becomes `instance` and keeps its root object alive.
+// decimal seconds; it never moves back, see reward_calendar.h for a clock behind it), with "DailyRewardsSeen" (see
+// seen_time.h). One per game: the first to wake becomes `instance` and keeps its root object alive. A claim and what
+// its handlers store (the game's payout) are one store transaction.
 //
 // Events (main thread): onClaimPrize(day) after a claim is recorded (day 1-based); and once a second, and on
 // Refresh(), the state: onReady() while a prize can be claimed, onWaiting(remaining) while it cannot, with the
@@ -14,6 +16,7 @@
 #include "platform/core/component.h"
 #include "platform/rewards/reward_event.h"
 #include "platform/rewards/reward_prize.h"
+#include "platform/rewards/seen_time.h"
 
 namespace ds {
 
@@ -56,6 +59,7 @@ class DailyRewards : public Component {
   bool Live() const { return instance.get() == this; }
 
   int64_t lastClaim_ = 0;
+  SeenTime seen_{"DailyRewardsSeen"};
   int64_t checkedAt_ = -1;
   uint64_t version_ = 0;
 };

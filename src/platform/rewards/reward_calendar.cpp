@@ -6,18 +6,23 @@
 
 namespace ds {
 
-DailyStatus EvaluateDaily(int lastDay, int64_t lastClaim, int dayCount, int64_t now) {
+int64_t SinceClaim(int64_t lastClaim, int64_t now, int64_t seen) {
+  seen = std::max<int64_t>(0, seen);
+  return now >= lastClaim ? std::max(now - lastClaim, seen) : seen;
+}
+
+DailyStatus EvaluateDaily(int lastDay, int64_t lastClaim, int dayCount, int64_t now, int64_t seen) {
   if (lastDay <= 0 || dayCount <= 0) return {true, 1, 0};
   const int next = lastDay % dayCount + 1;
-  const int64_t elapsed = std::max<int64_t>(0, now - lastClaim);
+  const int64_t elapsed = SinceClaim(lastClaim, now, seen);
   if (elapsed < kSecondsPerDay) return {false, next, kSecondsPerDay - elapsed};
   if (elapsed < 2 * kSecondsPerDay) return {true, next, 0};
   return {true, 1, 0};
 }
 
-TimedStatus EvaluateTimed(std::optional<int64_t> lastClaim, int64_t period, int64_t now) {
+TimedStatus EvaluateTimed(std::optional<int64_t> lastClaim, int64_t period, int64_t now, int64_t seen) {
   if (!lastClaim) return {true, 0};
-  const int64_t elapsed = std::max<int64_t>(0, now - *lastClaim);
+  const int64_t elapsed = SinceClaim(*lastClaim, now, seen);
   if (elapsed < period) return {false, period - elapsed};
   return {true, 0};
 }

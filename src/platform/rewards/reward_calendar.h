@@ -4,7 +4,10 @@
 //   continues the run (day 1, 2, … up to the last day, then day 1 again); a claim later than that — a day was
 //   missed — starts the run again at day 1.
 //   Timed gift: a gift can be claimed once the last one is `period` seconds old; the first is ready at once.
-// A clock set back before the last claim never gives a negative or longer-than-full wait.
+// The time since the last claim is the wall clock's word, but never less than `seen`, the real time the game has seen
+// pass since the claim (a steady clock the player cannot set). A wall clock behind the last claim proves nothing:
+// then only `seen` counts, so setting the clock back and forward again frees nothing, and the wait is never longer
+// than a full one of real time.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,13 +23,16 @@ struct DailyStatus {
   int64_t secondsLeft = 0;    // until claimable; 0 when claimable
 };
 // `lastDay` is the day claimed last (0: none yet), `lastClaim` its time.
-DailyStatus EvaluateDaily(int lastDay, int64_t lastClaim, int dayCount, int64_t now);
+DailyStatus EvaluateDaily(int lastDay, int64_t lastClaim, int dayCount, int64_t now, int64_t seen = 0);
 
 struct TimedStatus {
   bool ready = true;
   int64_t secondsLeft = 0;
 };
-TimedStatus EvaluateTimed(std::optional<int64_t> lastClaim, int64_t period, int64_t now);
+TimedStatus EvaluateTimed(std::optional<int64_t> lastClaim, int64_t period, int64_t now, int64_t seen = 0);
+
+// The time since `lastClaim` by the rule above.
+int64_t SinceClaim(int64_t lastClaim, int64_t now, int64_t seen);
 
 // "HH:MM:SS" (hours may pass 99); negative times read "00:00:00". Writes into `out` without allocating for normal
 // lengths.

@@ -11,10 +11,20 @@ int64_t RewardsClock::Now() const {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int64_t RewardsNow(const World& world) {
+int64_t RewardsClock::Steady() const {
+  using namespace std::chrono;
+  return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+const RewardsClock& ClockOf(const World& world) {
   static const RewardsClock kSystem;
   const RewardsClock* clock = world.Service<RewardsClock>();
-  return (clock ? clock : &kSystem)->Now();
+  return clock ? *clock : kSystem;
 }
+}  // namespace
+
+int64_t RewardsNow(const World& world) { return ClockOf(world).Now(); }
+int64_t RewardsSteady(const World& world) { return ClockOf(world).Steady(); }
 
 }  // namespace ds

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -33,6 +34,7 @@ void TimedRewards::Awake() {
   if (instance) return;
   instance = this;
   if (!gameObject().parent()) world().DontDestroyOnLoad(gameObject());
+  seen_.Load(world().Service<PrefsStore>(), RewardsSteady(world()));
   if (PrefsStore* prefs = world().Service<PrefsStore>()) {
     bool damaged = false;
     lastClaim_ = ReadStoredTime(*prefs, kTimeKey, damaged);
@@ -57,8 +59,12 @@ void TimedRewards::Claim() {
   Check(now);
   if (!ready) return;
   lastIndex = world().random().Range(0, static_cast<int>(rewards.size()));
-  lastClaim_ = now;
-  if (PrefsStore* prefs = world().Service<PrefsStore>()) WriteStoredTime(*prefs, kTimeKey, lastClaim_);
+  lastClaim_ = std::max(lastClaim_.value_or(now), now);  // a clock behind the last claim never moves it back
+  PrefsStore* prefs = world().Service<PrefsStore>();
+  std::optional<PrefsStore::Batch> batch;  // the claim and what its handlers store land together
+  if (prefs) batch.emplace(*prefs);
+  seen_.Restart(RewardsSteady(world()), prefs);
+  if (prefs) WriteStoredTime(*prefs, kTimeKey, lastClaim_);
   Check(now);
   onClaimPrize.Raise(lastIndex);
 }
@@ -68,10 +74,11 @@ const RewardPrize* TimedRewards::GetReward(int index) const {
 }
 
 void TimedRewards::Check(int64_t now) {
-  if (lastClaim_ && now < *lastClaim_) lastClaim_ = now;  // a clock set back: the wait starts again from now
   const double seconds = std::isfinite(hours) && hours > 0.0f ? static_cast<double>(hours) * 3600.0 : 4 * 3600.0;
   const int64_t period = std::max<int64_t>(1, std::llround(std::min(seconds, 1e12)));
-  const TimedStatus status = EvaluateTimed(lastClaim_, period, now);
+  const bool behind = lastClaim_ && now < *lastClaim_;
+  const int64_t seen = seen_.Update(RewardsSteady(world()), period, behind, world().Service<PrefsStore>());
+  const TimedStatus status = EvaluateTimed(lastClaim_, period, now, seen);
   ready = status.ready;
   FormatRemaining(status.secondsLeft, timeLeft);
   checkedAt_ = now;

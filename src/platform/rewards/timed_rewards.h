@@ -1,6 +1,8 @@
 #pragma once
 // The timed rewards: a gift every few hours, picked at random from its prize list (the game's seeded random
-// numbers), kept in the game's store under "TimedRewardsLastClaim" (decimal seconds; missing = never claimed).
+// numbers), kept in the game's store under "TimedRewardsLastClaim" (decimal seconds; missing = never claimed; it
+// never moves back) with "TimedRewardsSeen" (see seen_time.h). A claim and what its handlers store are one
+// transaction.
 // One per game: the first to wake becomes `instance` and keeps its root object alive.
 // onClaimPrize(index) after a claim is recorded (the 0-based position in `rewards`).
 #include <optional>
@@ -10,6 +12,7 @@
 #include "platform/core/component.h"
 #include "platform/rewards/reward_event.h"
 #include "platform/rewards/reward_prize.h"
+#include "platform/rewards/seen_time.h"
 
 namespace ds {
 
@@ -39,6 +42,7 @@ class TimedRewards : public Component {
   bool Live() const { return instance.get() == this; }
 
   std::optional<int64_t> lastClaim_;
+  SeenTime seen_{"TimedRewardsSeen"};
   int64_t checkedAt_ = -1;
   uint64_t version_ = 0;
 };

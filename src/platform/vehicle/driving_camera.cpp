@@ -14,8 +14,11 @@ constexpr float kLookAhead = 2.5f;       // metres ahead of the car the chase vi
 constexpr float kLookHeight = 1.0f;      // ... and above its origin
 constexpr float kCameraRadius = 0.3f;    // the sphere cast that keeps the chase camera out of walls
 constexpr float kWallGap = 0.05f;        // metres kept from what the cast hit
-constexpr float kBonnetPitch = -4.0f;    // degrees: the driver looks slightly down the road
+constexpr float kBonnetPitch = -2.0f;    // degrees: the bonnet view looks slightly down the road
 constexpr float kParkingBack = 0.35f;    // of the height, the parking view sits behind the car to see its nose
+constexpr float kShakeSeconds = 0.35f;
+constexpr float kShakeMetres = 0.12f;    // the largest sideways jolt of a shake of strength 1
+constexpr float kShakeDegrees = 1.6f;    // ... and its largest roll
 
 Vec3 Flat(Vec3 v) {
   v.y = 0.0f;
@@ -25,8 +28,6 @@ Vec3 Flat(Vec3 v) {
 
 }  // namespace
 
-std::function<bool(World&)> DrivingCamera::resetToFirstView;
-
 DS_DEFINE_COMPONENT(DrivingCamera)
 void DrivingCamera::Describe(ClassBuilder<DrivingCamera>& c) {
   c.Field("viewCounter", &DrivingCamera::viewCounter)
@@ -34,12 +35,34 @@ void DrivingCamera::Describe(ClassBuilder<DrivingCamera>& c) {
       .Field("chaseHeight", &DrivingCamera::chaseHeight)
       .Field("followSharpness", &DrivingCamera::followSharpness)
       .Field("topHeight", &DrivingCamera::topHeight)
-      .Method("ChangeView", &DrivingCamera::ChangeView);
+      .Method("ChangeView", &DrivingCamera::ChangeView)
+      .Method("Shake", &DrivingCamera::Shake);
+}
+
+void DrivingCamera::Shake(float strength) {
+  if (!std::isfinite(strength) || strength <= 0.0f) return;
+  shakeStrength_ = std::min(std::max(shakeStrength_ * (shakeLeft_ / kShakeSeconds), 0.0f) + strength, 2.0f);
+  shakeLeft_ = kShakeSeconds;
+}
+
+// Two quick waves on game time, so a run with a fixed frame time shakes the same every time.
+void DrivingCamera::ApplyShake(float dt) {
+  if (shakeLeft_ <= 0.0f) return;
+  const float fade = shakeLeft_ / kShakeSeconds;
+  const float amount = shakeStrength_ * fade * fade;
+  const float t = static_cast<float>(world().time().time);
+  Transform& view = transform();
+  const Quat rotation = view.rotation();
+  const Vec3 offset = rotation * Vec3(std::sin(t * 83.0f), 0.6f * std::sin(t * 61.0f + 1.0f), 0.0f);
+  const Quat roll = glm::angleAxis(glm::radians(kShakeDegrees * amount * std::sin(t * 71.0f + 2.0f)), Vec3(0, 0, 1));
+  view.SetPositionAndRotation(view.position() + offset * (kShakeMetres * amount), rotation * roll);
+  shakeLeft_ -= std::isfinite(dt) ? std::max(dt, 0.0f) : kShakeSeconds;
 }
 
 void DrivingCamera::ChangeView() {
   snap_ = true;
-  if (resetToFirstView && resetToFirstView(world())) {
+  CameraViewRule* rule = world().Service<CameraViewRule>();
+  if (rule && rule->ResetToFirstView(world())) {
     viewCounter = 0;
     return;
   }
@@ -55,6 +78,7 @@ void DrivingCamera::LateUpdate() {
   const VehicleController* car = VehicleController::ActivePlayer(world());
   if (!car) return;
   Follow(*car, world().time().deltaTime);
+  ApplyShake(world().time().deltaTime);
 }
 
 void DrivingCamera::Follow(const VehicleController& car, float dt) {
@@ -71,7 +95,7 @@ void DrivingCamera::Follow(const VehicleController& car, float dt) {
   const Vec3 up(0, 1, 0);
 
   if (viewCounter == 1) {
-    const Vec3 eye = HasCarModel(car.model) ? GetCarModelInfo(car.model).driverEye : Vec3(-0.37f, 1.25f, 0.25f);
+    const Vec3 eye = HasCarModel(car.model) ? GetCarModelInfo(car.model).bonnetEye : Vec3(0.0f, 1.1f, -0.6f);
     transform().SetPositionAndRotation(carPosition + carRotation * eye,
                                        carRotation * glm::angleAxis(glm::radians(kBonnetPitch), Vec3(1, 0, 0)));
     snap_ = true;  // coming back to the chase view starts from behind the car, not from inside it

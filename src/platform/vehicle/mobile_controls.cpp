@@ -102,8 +102,13 @@ void MobileControls::Update() {
     case ControlScheme::Joystick: UpdateJoystick(); break;
   }
   schemes_.Update(dt);
-  if (schemes_.Scheme() == ControlScheme::SteeringWheel)
-    if (GameObject* w = Widget("Wheel")) w->transform().localRotation = TurnOnScreen(schemes_.WheelAngleDegrees());
+  if (schemes_.Scheme() == ControlScheme::SteeringWheel) {
+    // The wheel on screen turns with the keys and sticks too, so it always shows where the car is steered.
+    const float keys = world().input().GetAxis("Horizontal") * ControlSchemes::kMaxWheelDegrees;
+    const float shown = std::clamp(schemes_.WheelAngleDegrees() + keys, -ControlSchemes::kMaxWheelDegrees,
+                                   ControlSchemes::kMaxWheelDegrees);
+    if (GameObject* w = Widget("Wheel")) w->transform().localRotation = TurnOnScreen(shown);
+  }
   output_ = schemes_.Output();
 }
 

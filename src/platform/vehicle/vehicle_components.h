@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
+#include "platform/vehicle/camera_view_rule.h"
 #include "platform/vehicle/control_scheme.h"
 #include "platform/vehicle/drive_input.h"
 
@@ -21,13 +22,15 @@ class CapsuleMover;
 
 // A drivable car. Put it on the car's root object beside a Rigidbody (the chassis: mass from the car model) and a
 // BoxCollider; the wheels and indicator lamps are visual children. Reads the player's input every frame when it is
-// the active player vehicle: keyboard (W/S or arrows, A/D, Space handbrake, Q/E indicators, H hazard lights),
-// game controller axes, and the active mobile control scheme.
+// the active player vehicle: keyboard (W/S or arrows, A/D, Space handbrake, Q/E indicators, H hazard lights,
+// G horn), game controller axes and buttons, and the active mobile control scheme. A turn indicator cancels
+// itself once the car has turned that way and the steering comes back, as a real stalk does; a lane change
+// (a small turn and back) leaves it on.
 //
 // The car's body is its model's chassis on four raycast wheels; the Rigidbody fronts it (FreezeAll, release,
 // velocity) and the BoxCollider beside it makes no body of its own. The object's origin is on the ground between
 // the axles, as in the car meshes. Sounds: "IndicatorTick" on each blink, "Engine" looped with its pitch by rpm,
-// scaled by the stored float `volumeKey` when one is named.
+// "Horn" while sounded, scaled by the stored float `volumeKey` when one is named.
 class VehicleController : public Component, public PhysicsStepper {
   DS_COMPONENT(VehicleController)
  public:
@@ -36,6 +39,8 @@ class VehicleController : public Component, public PhysicsStepper {
   std::vector<ObjectRef> wheels;    // FL, FR, RL, RR visuals, turned and spun to match the wheels
   ObjectRef indicatorLeft;          // lamp objects shown and hidden as the indicators blink
   ObjectRef indicatorRight;
+  ObjectRef brakeLights;            // shown while the brakes are applied
+  ObjectRef reverseLights;          // shown while reverse is engaged
   std::string volumeKey;            // stored float 0..1 that scales the car's sounds; empty: full volume
   float indicatorVolume = 0.6f;
   float engineVolume = 0.3f;
@@ -45,10 +50,19 @@ class VehicleController : public Component, public PhysicsStepper {
   // Indicator state: 0 off, 1 right, 2 left, 3 all (hazard lights).
   int indicatorState() const;
   void SetIndicatorState(int state);
+  // Whether the indicator lamps that are on are lit at this point of their blink.
+  bool indicatorLampLit() const;
   // The stalk and the hazard button: switching on what is on turns it off.
   void ToggleLeftIndicator();
   void ToggleRightIndicator();
   void ToggleHazardLights();
+  void SoundHorn();
+  // Knocks the car back off what it hit: the speed into `away` (a unit vector pointing out of the obstacle) turns
+  // round into a small rebound, and the drive is cut for a moment so a held throttle does not pin it there.
+  void Recoil(Vec3 away);
+  // Degrees the car has turned towards the indicator that is on since it went on.
+  float turnSinceIndicating() const { return turnDegrees_; }
+  bool brakeLightsOn() const { return braking_; }
   float speedKmh() const;
   int gear() const;  // -1 reverse, 1.. forward
   float rpm() const;
@@ -72,6 +86,7 @@ class VehicleController : public Component, public PhysicsStepper {
   void ShowWheels();
   void ShowLamps();
   void PlaySounds();
+  void CancelIndicatorAfterTurn();
   float Volume() const;
 
   std::unique_ptr<VehicleModel> model_;
@@ -80,6 +95,12 @@ class VehicleController : public Component, public PhysicsStepper {
   bool lampWasOn_ = false;
   Ref<AudioSource> tick_;
   Ref<AudioSource> engine_;
+  Ref<AudioSource> horn_;
+  float recoilLeft_ = 0.0f;       // seconds the drive stays cut after a recoil
+  bool braking_ = false;
+  int trackedIndicator_ = 0;      // the indicator state the turn below is measured for
+  float turnDegrees_ = 0.0f;
+  float lastHeading_ = 0.0f;      // degrees, the car's heading at the previous frame
   // Mirrors for the console.
   float speedShown_ = 0.0f;
   int gearShown_ = 1;
@@ -141,10 +162,11 @@ class DrivingCamera : public Component {
   float followSharpness = 6.0f;  // 1/s: how fast the chase view catches up with the car
   float topHeight = 16.0f;       // metres above the car in the parking view
 
-  // Moves to the next view; when `resetToFirstView` answers true, returns to view 0 instead (and sets the counter
-  // to 0). The game installs the hook.
+  // Moves to the next view; when the world's CameraViewRule answers true, returns to view 0 instead (and sets the
+  // counter to 0).
   void ChangeView();
-  static std::function<bool(World&)> resetToFirstView;
+  // A short jolt of the view that dies away (a hit); `strength` 1 is a firm knock.
+  void Shake(float strength);
   static constexpr int kViewCount = 3;
 
   void Update() override;
@@ -152,8 +174,12 @@ class DrivingCamera : public Component {
 
  private:
   void Follow(const VehicleController& car, float dt);
+  void ApplyShake(float dt);
+
   bool snap_ = true;  // jump to the view instead of easing in (first frame, view change)
   Vec3 smoothedPosition_{0.0f};
+  float shakeLeft_ = 0.0f;  // seconds of the jolt still to run
+  float shakeStrength_ = 0.0f;
 };
 
 // A kinematic capsule that walks: gravity, step height, slope limit, no tunnelling through walls.

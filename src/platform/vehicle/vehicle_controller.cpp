@@ -16,6 +16,18 @@ namespace {
 
 constexpr float kEnginePitchIdle = 0.7f;  // engine loop pitch at idle; rises to idle + span at the redline
 constexpr float kEnginePitchSpan = 1.1f;
+constexpr float kPedalOn = 0.05f;           // a pedal pressed further than this counts as pressed (brake lamps)
+constexpr float kCancelTurnDegrees = 60.0f; // a turn this far the indicated way cancels the indicator ...
+constexpr float kCentredSteer = 0.2f;       // ... once the steering is back within this of straight ahead
+constexpr float kRestitution = 0.35f;       // of the speed into an obstacle that comes back out of it
+constexpr float kMinRebound = 1.2f;         // m/s: every recoil moves the car off at least this fast
+constexpr float kRecoilSeconds = 0.6f;      // the drive is cut this long after a recoil
+
+// Heading in degrees about +Y: 0 faces -Z, 90 faces -X, so a left turn raises it.
+float HeadingDegrees(const Quat& rotation) {
+  const Vec3 forward = rotation * Vec3(0, 0, -1);
+  return glm::degrees(std::atan2(-forward.x, -forward.z));
+}
 
 const CarModelInfo& SpecOrFallback(const std::string& model, const std::string& where) {
   if (HasCarModel(model)) return GetCarModelInfo(model);
@@ -47,6 +59,8 @@ void VehicleController::Describe(ClassBuilder<VehicleController>& c) {
       .Field("wheels", &VehicleController::wheels)
       .Field("indicatorLeft", &VehicleController::indicatorLeft)
       .Field("indicatorRight", &VehicleController::indicatorRight)
+      .Field("brakeLights", &VehicleController::brakeLights)
+      .Field("reverseLights", &VehicleController::reverseLights)
       .Field("volumeKey", &VehicleController::volumeKey)
       .Field("indicatorVolume", &VehicleController::indicatorVolume)
       .Field("engineVolume", &VehicleController::engineVolume)
@@ -58,7 +72,8 @@ void VehicleController::Describe(ClassBuilder<VehicleController>& c) {
       .Method("SetIndicatorState", &VehicleController::SetIndicatorState)
       .Method("ToggleLeftIndicator", &VehicleController::ToggleLeftIndicator)
       .Method("ToggleRightIndicator", &VehicleController::ToggleRightIndicator)
-      .Method("ToggleHazardLights", &VehicleController::ToggleHazardLights);
+      .Method("ToggleHazardLights", &VehicleController::ToggleHazardLights)
+      .Method("SoundHorn", &VehicleController::SoundHorn);
 }
 
 VehicleController::VehicleController() = default;
@@ -99,6 +114,7 @@ void VehicleController::Build() {
   });
   tick_ = AddSource(gameObject(), "IndicatorTick", false);
   engine_ = AddSource(gameObject(), "Engine", true);
+  horn_ = AddSource(gameObject(), "Horn", false);
 }
 
 void VehicleController::OnEnable() {
@@ -129,12 +145,34 @@ void VehicleController::Update() {
     if (in.GetKeyDown(Key::Q)) ToggleLeftIndicator();
     if (in.GetKeyDown(Key::E)) ToggleRightIndicator();
     if (in.GetKeyDown(Key::H)) ToggleHazardLights();
+    if (in.GetKeyDown(Key::G)) SoundHorn();
     const DriveInput keys = DriveInputFromAxes(in.GetAxis("Horizontal"), in.GetAxis("Vertical"), in.GetKey(Key::Space));
     input_ = MergeDriveInputs(keys, MobileControls::Output(world()));
   } else {
     input_ = {};
   }
+  if (recoilLeft_ > 0.0f) {
+    recoilLeft_ -= world().time().deltaTime;
+    input_.throttle = input_.brake = 0.0f;
+  }
   model_->SetInput(input_);
+  CancelIndicatorAfterTurn();
+}
+
+void VehicleController::CancelIndicatorAfterTurn() {
+  const int state = indicatorState();
+  const float heading = HeadingDegrees(transform().rotation());
+  if (state != trackedIndicator_) {
+    trackedIndicator_ = state;
+    turnDegrees_ = 0.0f;
+    lastHeading_ = heading;
+    return;
+  }
+  if (state != static_cast<int>(IndicatorState::Right) && state != static_cast<int>(IndicatorState::Left)) return;
+  const float delta = std::remainder(heading - lastHeading_, 360.0f);
+  lastHeading_ = heading;
+  turnDegrees_ += state == static_cast<int>(IndicatorState::Left) ? delta : -delta;
+  if (turnDegrees_ >= kCancelTurnDegrees && std::abs(input_.steer) < kCentredSteer) SetIndicatorState(0);
 }
 
 void VehicleController::PrePhysicsStep() {
@@ -180,6 +218,11 @@ void VehicleController::ShowLamps() {
     }
   }
   lampWasOn_ = lit;
+  // The brake pedal stops the car going forwards; in reverse the throttle does (see VehicleModel).
+  const bool reverse = gear() == -1;
+  braking_ = (reverse ? input_.throttle : input_.brake) > kPedalOn;
+  brakeLights.SetActive(braking_);
+  reverseLights.SetActive(reverse);
 }
 
 void VehicleController::PlaySounds() {
@@ -210,6 +253,8 @@ int VehicleController::indicatorState() const {
   return model_ ? static_cast<int>(model_->GetIndicators().State()) : 0;
 }
 
+bool VehicleController::indicatorLampLit() const { return model_ && model_->GetIndicators().LampOn(); }
+
 void VehicleController::SetIndicatorState(int state) {
   if (model_) model_->GetIndicators().Set(state);
 }
@@ -224,6 +269,27 @@ void VehicleController::ToggleRightIndicator() {
 
 void VehicleController::ToggleHazardLights() {
   if (model_) model_->GetIndicators().Toggle(IndicatorState::All);
+}
+
+void VehicleController::SoundHorn() {
+  AudioSource* horn = horn_.get();
+  if (!horn || horn->isPlaying()) return;
+  horn->volume = Volume();
+  horn->Play();
+}
+
+void VehicleController::Recoil(Vec3 away) {
+  Rigidbody* rb = body();
+  away.y = 0.0f;
+  if (!rb || !model_ || !std::isfinite(glm::dot(away, away)) || glm::length(away) < 1.0e-4f) return;
+  away = glm::normalize(away);
+  Vec3 v = rb->velocity();
+  const float into = -glm::dot(v, away);
+  if (into > 0.0f) v += away * (into * (1.0f + kRestitution));
+  const float out = glm::dot(v, away);
+  if (out < kMinRebound) v += away * (kMinRebound - out);
+  rb->SetVelocity(v);
+  recoilLeft_ = kRecoilSeconds;
 }
 
 float VehicleController::speedKmh() const { return model_ ? std::abs(model_->SpeedKmh()) : 0.0f; }
