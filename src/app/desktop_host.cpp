@@ -116,7 +116,7 @@ void DesktopHost::ApplyGraphics() {
   renderer_->SetQuality(ToRenderQuality(s, graphics.limits().software));
   sceneTarget_->Configure(s.msaa, s.resolutionScale);
   SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);  // some drivers refuse; the frame cap still paces the game
-  shortestFrame_ = s.frameCap > 0 ? 1.0 / s.frameCap : 0.0;
+  pacer_.SetCap(s.frameCap);
   graphicsRevision_ = graphics.revision();
 }
 
@@ -235,11 +235,8 @@ int DesktopHost::Run() {
   FrameTicker ticker;
   double dt = 1.0 / 60.0;
   while (Step(dt)) {
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (static_cast<double>(now - last) / ticks < shortestFrame_) {
-      SDL_Delay(static_cast<Uint32>((shortestFrame_ - static_cast<double>(now - last) / ticks) * 1000.0));
-      now = SDL_GetPerformanceCounter();
-    }
+    pacer_.Wait();
+    const Uint64 now = SDL_GetPerformanceCounter();
     dt = ticker.Next(static_cast<double>(now - last) / ticks);
     last = now;
   }

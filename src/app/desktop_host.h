@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/frame_meter.h"
+#include "app/frame_pacer.h"
 #include "platform/host/session.h"
 
 namespace ds {
@@ -47,6 +48,8 @@ class DesktopHost {
   Renderer& renderer() { return *renderer_; }
   // Whether the frame-time overlay (F3) is showing.
   bool overlayShown() const { return overlay_; }
+  // Holds the player's run to the frame-rate cap.
+  FramePacer& pacer() { return pacer_; }
 
  private:
   DesktopHost() = default;
@@ -71,7 +74,7 @@ class DesktopHost {
   bool closed_ = false;    // the player closed the window
   bool scripted_ = false;  // a script is running: player input is not passed on
   uint32_t graphicsRevision_ = 0;  // of the settings last applied
-  double shortestFrame_ = 0.0;     // seconds: the frame-rate cap, 0 for none
+  FramePacer pacer_;
   bool overlay_ = false;
   FrameMeter meter_;
   double lastFrameStart_ = 0.0, lastThreadTime_ = 0.0;

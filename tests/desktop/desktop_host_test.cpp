@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -359,8 +360,16 @@ TEST_F(DesktopHostTest, SteadyFramesAllocateNothing) {
   EXPECT_EQ(test::AllocationCount() - before, 0u);
 }
 
+// The negative check at the end, that the next launch does not choose again, stands on this line being written.
+bool SaysFirstLaunch(const std::vector<LogLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const LogLine& l) { return l.text.find("graphics: first launch on ") != std::string::npos; });
+}
+
 TEST_F(DesktopHostTest, TheFirstLaunchPicksAPresetFromTheRendererAndChangesApplyAtOnce) {
+  TakeLogLines();
   Open();
+  EXPECT_TRUE(SaysFirstLaunch(TakeLogLines()));
   const bool software = host_->renderer().Caps().software;
   GraphicsOptions& graphics = host_->session().graphics();
   EXPECT_TRUE(graphics.chosen());
@@ -386,6 +395,40 @@ TEST_F(DesktopHostTest, TheFirstLaunchPicksAPresetFromTheRendererAndChangesApply
   const Rgb box = PixelAt(image, BoxOnCanvas());
   EXPECT_GT(box.r, box.g + 40);
   EXPECT_TRUE(Near(PixelAt(image, kPress), kPink, 6)) << "the UI keeps the window's own resolution";
+
+  // The next launch keeps the player's own mix instead of choosing again, and draws with it from the first frame.
+  const GraphicsSettings chosen = graphics.settings();
+  host_.reset();
+  Open();
+  EXPECT_EQ(host_->session().graphics().settings(), chosen);
+  EXPECT_EQ(chosen.resolutionScale, 0.5f);
+  EXPECT_EQ(host_->renderer().Quality().shadowMapSize, chosen.shadowMapSize);
+  EXPECT_FALSE(SaysFirstLaunch(TakeLogLines()));
+}
+
+// Each cap holds the run to at most that many frames a second (the pace is only ever slower, never faster, so this
+// holds on a loaded machine); unlimited does not wait.
+TEST_F(DesktopHostTest, TheFrameRateCapPacesTheRun) {
+  Open();
+  GraphicsOptions& graphics = host_->session().graphics();
+  for (const int32_t cap : {30, 60, 120, 0}) {
+    GraphicsSettings s = graphics.settings();
+    s.frameCap = cap;
+    graphics.Change(s);
+    Frames(1);
+    ASSERT_EQ(host_->pacer().cap(), cap);
+    ASSERT_EQ(host_->session().prefs().GetInt("GraphicsFrameCap", -1), cap);
+    if (cap == 0) continue;
+    constexpr int kFrames = 12;
+    host_->pacer().Wait();  // starts the schedule
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      host_->Step(1.0 / 60.0);
+      host_->pacer().Wait();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, (kFrames - 0.5) / cap) << cap << " fps";
+  }
 }
 
 TEST_F(DesktopHostTest, AStoredChoiceIsKeptAtTheNextLaunch) {

@@ -1,5 +1,7 @@
 // The graphics settings: the graphics window of the settings panel driven as a player would, what the store keeps
 // across launches, and stored values that are not one of the choices.
+#include <algorithm>
+
 #include "game/menu/graphics_menu.h"
 #include "menu_session.h"
 #include "platform/core/game_object.h"
@@ -125,13 +127,32 @@ TEST_F(MenuGraphics, StoredValuesOffTheChoicesAreBroughtToTheNearestWithAnErrorL
   EXPECT_EQ(s.anisotropy, GraphicsSettings{}.anisotropy) << "a string is no number: the default";
   EXPECT_EQ(s.frameCap, 60);
   EXPECT_TRUE(s.vsync);
+  // One line for each bad value, naming its key, what was stored and what is used instead; none for the good ones.
   const std::vector<std::string> logs = Logs();
-  for (const char* line : {"stored GraphicsShadowMapSize 3000 is not a choice; using 2048",
-                           "stored GraphicsShadowDistance -4 is not a choice; using 30",
-                           "stored GraphicsAnisotropy is not a whole number; using 8",
-                           "stored GraphicsFrameCap 59 is not a choice; using 60",
-                           "stored GraphicsVsync 7 is not a choice; using 1"})
-    EXPECT_TRUE(Contains(logs, line)) << line;
+  struct Expected {
+    const char* key;
+    const char* line;
+  };
+  for (const Expected& e : {Expected{"GraphicsShadowMapSize", "stored GraphicsShadowMapSize 3000 is not a choice; using 2048"},
+                            Expected{"GraphicsShadowDistance", "stored GraphicsShadowDistance -4 is not a choice; using 30"},
+                            Expected{"GraphicsAnisotropy", "stored GraphicsAnisotropy is not a whole number; using 8"},
+                            Expected{"GraphicsFrameCap", "stored GraphicsFrameCap 59 is not a choice; using 60"},
+                            Expected{"GraphicsVsync", "stored GraphicsVsync 7 is not a choice; using 1"},
+                            Expected{"GraphicsPreset", nullptr}}) {
+    const auto mentions = std::count_if(logs.begin(), logs.end(), [&](const std::string& l) {
+      return l.find(std::string("stored ") + e.key + " ") != std::string::npos;
+    });
+    EXPECT_EQ(mentions, e.line ? 1 : 0) << e.key;
+    if (e.line) EXPECT_TRUE(Contains(logs, e.line)) << e.line;
+  }
+  // The corrected values are what the store holds after the next change.
+  GraphicsSettings capped = Options().settings();
+  capped.frameCap = 120;
+  Options().Change(capped);
+  EXPECT_EQ(Pref("GraphicsShadowMapSize"), 2048);
+  EXPECT_EQ(Pref("GraphicsAnisotropy"), GraphicsSettings{}.anisotropy);
+  EXPECT_EQ(Pref("GraphicsVsync"), 1);
+  EXPECT_EQ(Pref("GraphicsFrameCap"), 120);
 
   // A named preset means its own values, whatever was stored beside it.
   Ok("pref set GraphicsPreset int 0");
