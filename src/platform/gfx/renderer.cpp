@@ -199,6 +199,8 @@ struct Renderer::State {
   void UploadInstances();
   const SurfaceProgram& Surface() const { return surfaces[variant]; }
   void DrawShadowPass(const ShadowFit& fit);
+  // One batch's instances of its submesh, mirrored ones wound the other way; returns the submesh drawn.
+  const Submesh& DrawBatch(const Batch& batch);
   void DrawDepthPrepass(const glm::mat4& viewProjection, size_t end);
   void SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera, const RenderEnvironment& env,
                         glm::vec3 towardsSun, const ShadowFit& fit);
@@ -574,20 +576,24 @@ void Renderer::State::DrawShadowPass(const ShadowFit& fit) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+const Submesh& Renderer::State::DrawBatch(const Batch& batch) {
+  const GpuMesh& mesh = meshes[batch.mesh];
+  const Submesh& part = mesh.submeshes[batch.submesh];
+  glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+  glBindVertexArray(mesh.vertexArray.Id());
+  PointInstanceAttributes(batch.firstInstance);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(size_t{part.firstIndex} * sizeof(uint32_t)),
+                          static_cast<GLsizei>(batch.instanceCount));
+  return part;
+}
+
 void Renderer::State::DrawDepthPrepass(const glm::mat4& viewProjection, size_t end) {
   glUseProgram(shadowProgram.Id());
   glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   for (size_t i = 0; i < end; ++i) {
-    const Batch& batch = batches[i];
-    const GpuMesh& mesh = meshes[batch.mesh];
-    const Submesh& part = mesh.submeshes[batch.submesh];
-    glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
-    glBindVertexArray(mesh.vertexArray.Id());
-    PointInstanceAttributes(batch.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(size_t{part.firstIndex} * sizeof(uint32_t)),
-                            static_cast<GLsizei>(batch.instanceCount));
+    DrawBatch(batches[i]);
   }
   glFrontFace(GL_CCW);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -643,14 +649,7 @@ void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
       glBindTexture(GL_TEXTURE_2D, textures[material.textureSlot].Id());
       boundMaterial = batch.material;
     }
-    const GpuMesh& mesh = meshes[batch.mesh];
-    const Submesh& part = mesh.submeshes[batch.submesh];
-    glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
-    glBindVertexArray(mesh.vertexArray.Id());
-    PointInstanceAttributes(batch.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(size_t{part.firstIndex} * sizeof(uint32_t)),
-                            static_cast<GLsizei>(batch.instanceCount));
+    const Submesh& part = DrawBatch(batch);
     ++stats.drawCalls;
     stats.instances += static_cast<int>(batch.instanceCount);
     stats.triangles += static_cast<int>(part.indexCount / 3 * batch.instanceCount);
