@@ -12,7 +12,7 @@
 namespace ds {
 namespace {
 
-// Low holds 60 fps at 1280×720 on Mesa's llvmpipe (bench/gfx/play_bench.cpp); High is the full look on a GPU.
+// Low is made for Mesa's llvmpipe at 1280×720, near 60 fps on a many-core machine (bench/gfx/play_bench.cpp); High is the full look on a GPU.
 struct PresetValues {
   int32_t shadowMapSize;
   float shadowDistance;
