@@ -70,5 +70,38 @@ void BM_LoadLargeScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeScene)->Unit(benchmark::kMillisecond);
 
+// Its two halves: reading the JSON into scene data, and making (and replacing) the objects from parsed data, which
+// is what a scene the game has cached costs.
+void BM_ParseLargeScene(benchmark::State& state) {
+  RegisterUiClasses();
+  RegisterRenderClasses();
+  const std::string text = BigSceneJson(5000);
+  for (auto _ : state) {
+    std::string error;
+    benchmark::DoNotOptimize(ParseScene(text, "big.json", ".", error));
+  }
+}
+BENCHMARK(BM_ParseLargeScene)->Unit(benchmark::kMillisecond);
+
+void BM_InstantiateLargeScene(benchmark::State& state) {
+  RegisterUiClasses();
+  RegisterRenderClasses();
+  SetLogEcho(false);
+  struct Source : SceneSource {
+    std::shared_ptr<const SceneData> data;
+    int SceneCount() const override { return 1; }
+    std::string SceneName(int) const override { return "big"; }
+    std::shared_ptr<const SceneData> Load(int, std::string&) override { return data; }
+  } source;
+  std::string error;
+  source.data = ParseScene(BigSceneJson(5000), "big.json", ".", error);
+  World world;
+  world.SetSceneSource(&source);
+  for (auto _ : state) {
+    if (!world.LoadSceneNow(0, error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_InstantiateLargeScene)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace ds

@@ -7,18 +7,25 @@
 // (--benchmark_filter), as scripts/measure-play does.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "play_run.h"
 
 namespace ds {
 namespace {
 
-// Args: chapter (0 the menu), window width (16:9).
+// Args: chapter (0 the menu), window width (16:9), graphics preset (0 Low, 1 Medium, 2 High; -1 none stored, so
+// the first launch picks one from the renderer).
 void BM_Play(benchmark::State& state) {
   const int chapter = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(1));
+  const int preset = static_cast<int>(state.range(2));
+  std::vector<std::string> prefs;
+  if (preset >= 0) prefs.push_back("GraphicsPreset int " + std::to_string(preset));
   for (auto _ : state) {
     testing::ResetPeakResident();
-    testing::PlayRun run(width, width * 9 / 16);
+    testing::PlayRun run(width, width * 9 / 16, prefs);
     if (!run.Open(chapter)) {
       state.SkipWithError(run.error().c_str());
       return;
@@ -33,8 +40,8 @@ void BM_Play(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Play)
-    ->ArgsProduct({{0, 1, 2, 3}, {1280, 1920}})
-    ->ArgNames({"chapter", "width"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1280, 1920}, {0, 1, 2}})
+    ->ArgNames({"chapter", "width", "preset"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

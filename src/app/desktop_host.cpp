@@ -1,6 +1,7 @@
 #include "app/desktop_host.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/scene_drawer.h"
+#include "platform/gfx/scene_target.h"
 #include "platform/gfx/screenshot.h"
 #include "platform/gfx/ui_drawer.h"
 #include "platform/gfx/ui_renderer.h"
@@ -21,8 +23,25 @@
 namespace ds {
 namespace {
 
-// The game at its own pace never runs faster than this, even where the driver ignores vsync.
-constexpr double kShortestFrame = 1.0 / 240.0;
+double Seconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// What the renderer spends for these settings. Software renderers shade every pixel on the CPU, so they draw the
+// depth of opaque surfaces first and shade each pixel once.
+RenderQuality ToRenderQuality(const GraphicsSettings& s, bool software) {
+  RenderQuality q;
+  q.shadowMapSize = s.shadowMapSize;
+  q.shadowDistance = s.shadowDistance;
+  q.anisotropy = s.anisotropy;
+  q.drawDistance = s.drawDistance;
+  q.softShadows = s.shadowMapSize >= 2048;
+  q.fullLighting = s.fullLighting;
+  q.depthPrepass = software;
+  return q;
+}
 
 // "1920x1080" from DS_WINDOW_SIZE (for screenshots at other sizes); the window's default otherwise.
 void ReadWindowSize(WindowOptions& window) {
@@ -51,27 +70,36 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const HostOptions& options,
   std::unique_ptr<DesktopHost> host(new DesktopHost());
   WindowOptions windowOptions;
   ReadWindowSize(windowOptions);
+  windowOptions.msaaSamples = 0;  // the scene target multisamples the 3D scene when the settings ask for it
   host->window_ = Window::Open(windowOptions, error);
   if (!host->window_) return nullptr;
-  if (host->window_->MultisampleCount() > 0 && host->window_->IsSoftwareRendered()) {
-    // Drawing on the CPU, smooth edges would cost most of the frame rate: a plain window instead.
-    LogInfo("window: software OpenGL, so no multisampling");
-    host->window_.reset();
-    windowOptions.msaaSamples = 0;
-    host->window_ = Window::Open(windowOptions, error);
-    if (!host->window_) return nullptr;
-  }
-  host->renderer_ = Renderer::Create(options.contentDir, error);
-  if (!host->renderer_) return nullptr;
-  host->uiRenderer_ = UiRenderer::Create(options.contentDir, error);
-  if (!host->uiRenderer_) return nullptr;
-
   host->session_ = GameSession::Create(options, std::make_unique<DesktopPlatform>(DeviceIdFile(options)), setup, error);
   if (!host->session_) return nullptr;
+
+  const RendererCaps caps = ReadRendererCaps();
+  GraphicsOptions& graphics = host->session_->graphics();
+  GraphicsLimits limits;
+  limits.software = caps.software;
+  limits.renderer = caps.name;
+  limits.maxAnisotropy = caps.maxAnisotropy;
+  limits.maxMsaa = caps.software ? 0 : SceneTarget::MaxSamples();  // on the CPU, smoothing costs several times over
+  graphics.SetLimits(limits);
+  if (!graphics.chosen()) {
+    const GraphicsPreset preset = caps.software ? GraphicsPreset::Low : GraphicsPreset::High;
+    graphics.Change(ApplyPreset(graphics.settings(), preset));
+    LogInfo("graphics: first launch on " + caps.name + ": the " + std::string(PresetName(preset)) + " preset");
+  }
+  const GraphicsSettings settings = Effective(graphics.settings(), limits);
+  host->renderer_ = Renderer::Create(options.contentDir, error, ToRenderQuality(settings, caps.software));
+  if (!host->renderer_) return nullptr;
+  host->sceneTarget_ = std::make_unique<SceneTarget>();
+  host->uiRenderer_ = UiRenderer::Create(options.contentDir, error);
+  if (!host->uiRenderer_) return nullptr;
+  host->ApplyGraphics();
+
   DesktopHost* raw = host.get();
   const double frameTime = options.frameTime;
   host->session_->SetFrameRunner([raw, frameTime] { raw->Step(frameTime); });
-
   host->sceneDrawer_ = std::make_unique<SceneDrawer>(*host->renderer_, host->session_->catalog());
   host->uiDrawer_ = std::make_unique<UiDrawer>(*host->uiRenderer_);
   host->input_ = std::make_unique<DesktopInput>();
@@ -80,6 +108,16 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const HostOptions& options,
     audio->SetDeviceAttached(host->audio_ != nullptr);
   }
   return host;
+}
+
+void DesktopHost::ApplyGraphics() {
+  const GraphicsOptions& graphics = session_->graphics();
+  const GraphicsSettings s = Effective(graphics.settings(), graphics.limits());
+  renderer_->SetQuality(ToRenderQuality(s, graphics.limits().software));
+  sceneTarget_->Configure(s.msaa, s.resolutionScale);
+  SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);  // some drivers refuse; the frame cap still paces the game
+  pacer_.SetCap(s.frameCap);
+  graphicsRevision_ = graphics.revision();
 }
 
 DesktopHost::~DesktopHost() {
@@ -96,6 +134,7 @@ void DesktopHost::PumpEvents() {
       session_->platform().Quit();  // a script in progress stops at its next line
       continue;
     }
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0) overlay_ = !overlay_;
     // A script plays alone: the player's hand on the mouse must not change what it records.
     if (!scripted_) input_->Handle(event, world, window_->Size());
   }
@@ -108,9 +147,19 @@ bool DesktopHost::Step(double dt) {
     world.Frame(dt);
     return false;
   }
+  const double frameStart = Seconds(CLOCK_MONOTONIC), threadTime = Seconds(CLOCK_THREAD_CPUTIME_ID);
+  if (lastFrameStart_ > 0.0) {
+    const RenderStats& scene = renderer_->Stats();
+    const FrameCounts counts{scene.drawCalls + scene.shadowDrawCalls + uiRenderer_->DrawCalls(),
+                             scene.triangles + scene.shadowTriangles + uiRenderer_->Triangles()};
+    meter_.Add(frameStart - lastFrameStart_, threadTime - lastThreadTime_, counts);
+  }
+  lastFrameStart_ = frameStart;
+  lastThreadTime_ = threadTime;
   PumpEvents();
   input_->FollowPointerLock(world);
   world.Frame(dt);
+  if (session_->graphics().revision() != graphicsRevision_) ApplyGraphics();
   if (!closed_) {
     Draw();
     window_->SwapBuffers();
@@ -122,10 +171,26 @@ void DesktopHost::Draw() {
   const glm::ivec2 pixels = window_->DrawableSize();
   if (pixels.x <= 0 || pixels.y <= 0) return;  // minimised
   World& world = session_->world();
-  sceneDrawer_->Draw(world, pixels.x, pixels.y);
+  const glm::ivec2 scene = sceneTarget_->Begin(pixels);
+  sceneDrawer_->Draw(world, scene.x, scene.y);
+  sceneTarget_->End();
+  glViewport(0, 0, pixels.x, pixels.y);
   uiRenderer_->BeginFrame(window_->Size(), pixels);
   uiDrawer_->Draw(world, window_->Size());
+  if (overlay_) DrawOverlay();
   uiRenderer_->Render();
+}
+
+void DesktopHost::DrawOverlay() {
+  const GraphicsOptions& graphics = session_->graphics();
+  const glm::ivec2 pixels = window_->DrawableSize();
+  meter_.SetDescription(PresetName(graphics.settings().preset), graphics.limits().renderer, pixels.x, pixels.y);
+  constexpr float kSize = 15.0f, kMargin = 8.0f;
+  const glm::vec2 text = uiRenderer_->MeasureText(meter_.Text(), kSize, false);
+  uiRenderer_->DrawRect({kMargin, kMargin, text.x + 2 * kMargin, text.y + 2 * kMargin}, {0.0f, 0.0f, 0.0f, 0.7f},
+                        6.0f);
+  uiRenderer_->DrawText({2 * kMargin, 2 * kMargin, text.x, text.y}, meter_.Text(),
+                        {.size = kSize, .color = {1.0f, 1.0f, 1.0f, 1.0f}});
 }
 
 bool DesktopHost::Screenshot(const std::filesystem::path& file, std::string& error) {
@@ -170,11 +235,8 @@ int DesktopHost::Run() {
   FrameTicker ticker;
   double dt = 1.0 / 60.0;
   while (Step(dt)) {
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (static_cast<double>(now - last) / ticks < kShortestFrame) {
-      SDL_Delay(static_cast<Uint32>((kShortestFrame - static_cast<double>(now - last) / ticks) * 1000.0));
-      now = SDL_GetPerformanceCounter();
-    }
+    pacer_.Wait();
+    const Uint64 now = SDL_GetPerformanceCounter();
     dt = ticker.Next(static_cast<double>(now - last) / ticks);
     last = now;
   }

@@ -108,6 +108,7 @@ class Parser {
   Parser(std::string label, std::filesystem::path contentDir, ContentCache* cache)
       : label_(std::move(label)), contentDir_(std::move(contentDir)), cache_(cache ? cache : &ownCache_) {}
 
+  // The scene object around its objects, which ParseScene has already read one by one (its list is left empty).
   bool Scene(const Json& doc, SceneData& scene) {
     if (!doc.is_object()) return Fail("", "expected a scene object {\"name\", \"objects\"}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -116,9 +117,13 @@ class Parser {
       if (!doc["name"].is_string()) return Fail("/name", "expected a string");
       scene.name = doc["name"].get<std::string>();
     }
-    const Json& objects = doc.contains("objects") ? doc["objects"] : Json::array();
-    if (!objects.is_array()) return Fail("/objects", "expected a list of objects");
-    return Children(objects, "/objects", 0, scene.roots);
+    if (doc.contains("objects") && !doc["objects"].is_array()) return Fail("/objects", "expected a list of objects");
+    return true;
+  }
+
+  // One entry of the scene's object list.
+  bool Object(const Json& node, size_t index, SceneData& scene) {
+    return Expand(node, "/objects/" + std::to_string(index), 0, scene.roots);
   }
 
   bool Nodes(const Json& list, std::vector<NodeData>& out) {
@@ -136,6 +141,7 @@ class Parser {
 
   // `depth` counts the expansions around the list, so a template that holds itself among its children is caught.
   bool Children(const Json& list, const std::string& where, int depth, std::vector<NodeData>& out) {
+    out.reserve(out.size() + list.size());  // templates may add more; plain nodes, the most, are one each
     for (size_t i = 0; i < list.size(); ++i)
       if (!Expand(list[i], where + "/" + std::to_string(i), depth, out)) return false;
     return true;
@@ -238,6 +244,7 @@ class Parser {
         if (!ReadVec3(v, dst, k == "scale")) return Fail(where + "/" + k, "expected [x, y, z]");
       } else if (k == "components") {
         if (!v.is_array()) return Fail(where + "/components", "expected a list of components");
+        out.components.reserve(v.size());
         for (size_t i = 0; i < v.size(); ++i) {
           out.components.emplace_back();
           if (!Component(v[i], where + "/components/" + std::to_string(i), out.components.back())) return false;
@@ -261,11 +268,12 @@ class Parser {
     out.cls = FindClass(type);
     if (!out.cls || !out.cls->isComponent) return Fail(where + "/type", "no component class named " + type);
     out.where = label_ + ": " + where;
+    out.fields.reserve(c.size() - 1);
     for (auto it = c.begin(); it != c.end(); ++it) {
       if (it.key() == "type") continue;
       const FieldInfo* f = out.cls->FindField(it.key());
       if (!f || f->isStatic) return Fail(where + "/" + it.key(), type + " has no field " + it.key());
-      out.fields.push_back({f, it.value(), label_ + ": " + where + "/" + it.key()});
+      out.fields.push_back({f, it.value()});
     }
     return true;
   }
@@ -289,16 +297,38 @@ void RegisterSceneGenerator(std::string name, SceneGenerator generator) {
 std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& label,
                                       const std::filesystem::path& contentDir, std::string& error,
                                       ContentCache* cache) {
-  Json doc;
-  if (!ParseJson(text, doc, error)) {
-    error = label + ": " + error;
+  // The streaming read below walks the text as it goes, so the nesting limit is checked on the text first.
+  if (const int line = LineOfExcessNesting(text)) {
+    error = label + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " + std::to_string(line);
     return nullptr;
   }
   auto scene = std::make_shared<SceneData>();
   scene->file = label;
   Parser parser(label, contentDir, cache);
-  if (!parser.Scene(doc, *scene)) {
+  // Each entry of "objects" becomes scene data as soon as it has been read, and is then dropped from the JSON tree:
+  // the file never stands in memory whole, and a large scene's tree is not freed in one burst at the end (which costs
+  // more than reading it did).
+  bool inObjects = false, failed = false;
+  size_t index = 0;
+  std::string key;
+  const auto readObject = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    if (depth == 1 && event == Event::key) key = parsed.get<std::string>();
+    if (depth == 1 && (event == Event::array_start || event == Event::array_end)) {
+      inObjects = event == Event::array_start && key == "objects";
+    }
+    if (!inObjects || depth != 2 || !(event == Event::object_end || event == Event::array_end || event == Event::value))
+      return true;
+    if (!failed && !parser.Object(parsed, index++, *scene)) failed = true;
+    return false;
+  };
+  Json doc = Json::parse(text.begin(), text.end(), readObject, false);
+  if (failed || (!doc.is_discarded() && !parser.Scene(doc, *scene))) {
     error = parser.error();
+    return nullptr;
+  }
+  if (doc.is_discarded()) {
+    error = label + ": not valid JSON";
     return nullptr;
   }
   return scene;

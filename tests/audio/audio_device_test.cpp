@@ -20,7 +20,7 @@ TEST(AudioDeviceTest, DrainsTheMixerInRealTime) {
   auto clip = std::make_shared<AudioClipData>();
   clip->sampleRate = 48000;
   clip->channels = 1;
-  clip->samples.assign(4800, 0.1f);  // 0.1 s
+  clip->samples.assign(4800, AudioClipData::FromFloat(0.1f));  // 0.1 s
   const VoiceId voice = mixer.CreateVoice();
   ASSERT_TRUE(mixer.SetClip(voice, clip));
   mixer.Play(voice);

@@ -108,7 +108,8 @@ TEST(ShippedSoundsTest, EverySoundLoadsAndIsAudibleWithoutClipping) {
     ASSERT_GT(clip.frames(), 0);
     float peak = 0;
     double energy = 0;
-    for (float s : clip.samples) {
+    for (size_t i = 0; i < clip.samples.size(); ++i) {
+      const float s = clip.Sample(i);
       peak = std::max(peak, std::fabs(s));
       energy += static_cast<double>(s) * s;
     }
@@ -128,7 +129,9 @@ TEST(ShippedSoundsTest, LoopedSoundsWrapWithoutAClick) {
   for (const char* name : {"Background Music", "Engine"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(library.count(name)) << error;
-    const std::vector<float>& s = library.at(name)->samples;
+    const AudioClipData& clip = *library.at(name);
+    std::vector<float> s(clip.samples.size());
+    for (size_t i = 0; i < s.size(); ++i) s[i] = clip.Sample(i);
     // The jump from the last sample back to the first is no bigger than the sound's ordinary motion around the seam
     // (RMS of the sample-to-sample steps within 256 samples either side); a cut-off tail stands out several times.
     constexpr size_t kWindow = 256;

@@ -15,7 +15,7 @@ TEST(MixerAllocationTest, SteadyStateNeverAllocates) {
     auto clip = std::make_shared<AudioClipData>();
     clip->sampleRate = i % 2 ? 44100 : 48000;
     clip->channels = i % 3 ? 1 : 2;
-    clip->samples.assign(static_cast<size_t>(clip->channels) * (2000 + 300 * i), 0.05f);
+    clip->samples.assign(static_cast<size_t>(clip->channels) * (2000 + 300 * i), AudioClipData::FromFloat(0.05f));
     const VoiceId v = mixer.CreateVoice();
     ASSERT_TRUE(mixer.SetClip(v, std::move(clip)));
     mixer.SetLoop(v, i % 2 == 0);

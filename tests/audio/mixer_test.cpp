@@ -14,12 +14,15 @@ namespace {
 
 constexpr int kRate = Mixer::kDefaultSampleRate;
 
-std::shared_ptr<const AudioClipData> MakeClip(std::vector<float> samples, int channels = 1, int rate = kRate) {
+// Clips hold 16-bit samples: levels come back within one step of 1/32768.
+constexpr float kStep = 1.0f / 32768.0f;
+
+std::shared_ptr<const AudioClipData> MakeClip(const std::vector<float>& samples, int channels = 1, int rate = kRate) {
   auto clip = std::make_shared<AudioClipData>();
   clip->name = "test";
   clip->sampleRate = rate;
   clip->channels = channels;
-  clip->samples = std::move(samples);
+  for (float s : samples) clip->samples.push_back(AudioClipData::FromFloat(s));
   return clip;
 }
 
@@ -53,7 +56,7 @@ TEST(MixerTest, VoicesSumAtTheirVolumes) {
   // Mono goes to both sides; stereo keeps its channels; both end and leave silence.
   const float expected[] = {0.05f + 0.2f, 0.05f - 0.2f, 0.1f + 0.1f, 0.1f + 0.0f, -0.15f + 0.3f, -0.15f + 0.1f,
                             0.2f,         0.2f,         0.0f,        0.0f,        0.0f,          0.0f};
-  for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f) << "sample " << i;
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 2 * kStep) << "sample " << i;
   EXPECT_FALSE(mixer.IsPlaying(mono));
   EXPECT_FALSE(mixer.IsPlaying(stereo));
   EXPECT_EQ(Render(mixer, 2), std::vector<float>(4, 0.0f));
@@ -70,8 +73,8 @@ TEST(MixerTest, PlayWhilePlayingRestartsFromTheStart) {
   mixer.Play(voice);  // twice in one frame is still one start
   const std::vector<float> out = Render(mixer, 3);
   EXPECT_FLOAT_EQ(out[0], 0.0f);
-  EXPECT_FLOAT_EQ(out[2], 0.001f);
-  EXPECT_FLOAT_EQ(out[4], 0.002f);
+  EXPECT_NEAR(out[2], 0.001f, kStep);
+  EXPECT_NEAR(out[4], 0.002f, kStep);
 }
 
 TEST(MixerTest, OneShotsEndAndLoopsWrap) {
@@ -108,7 +111,7 @@ TEST(MixerTest, OneShotsEndAndLoopsWrap) {
     EXPECT_EQ(mixer.IsPlaying(voice), c.playingAfter);
     if (c.loop) {
       const std::vector<float> next = Render(mixer, 1);
-      EXPECT_NEAR(next[0], ramp[3], 1e-6f) << "a loop resumes where the wrap puts it";
+      EXPECT_NEAR(next[0], ramp[3], 2 * kStep) << "a loop resumes where the wrap puts it";
     }
   }
 }
@@ -125,7 +128,7 @@ TEST(MixerTest, InterpolationBlendsALoopIntoItsStartAndHoldsAOneShotsEnd) {
     Mixer mixer;
     mixer.Play(MakeVoice(mixer, MakeClip({0.0f, 0.4f}, 1, kRate / 2), 1.0f, c.loop));
     const std::vector<float> out = Render(mixer, 6);
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(out[2 * i], c.expected[i], 1e-6f) << "frame " << i;
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(out[2 * i], c.expected[i], 2 * kStep) << "frame " << i;
   }
 }
 
@@ -138,7 +141,7 @@ TEST(MixerTest, StopSilencesAndPlayStartsOver) {
   EXPECT_FALSE(mixer.IsPlaying(voice));
   EXPECT_EQ(Render(mixer, 2), std::vector<float>(4, 0.0f));
   mixer.Play(voice);
-  EXPECT_FLOAT_EQ(Render(mixer, 1)[0], 0.1f);
+  EXPECT_NEAR(Render(mixer, 1)[0], 0.1f, kStep);
 }
 
 // Output frames a one-second clip at `clipRate` plays for at `pitch`, counted from Render's output.
@@ -258,8 +261,8 @@ TEST(MixerTest, LoudSumsAreLimitedSmoothly) {
     return Render(mixer, 1)[0];
   };
   // Moderate sums pass untouched; louder ones bend toward full scale but stay in order, so nothing crackles.
-  EXPECT_FLOAT_EQ(mix(1), 0.35f);
-  EXPECT_FLOAT_EQ(mix(2), 0.7f);
+  EXPECT_NEAR(mix(1), 0.35f, kStep);
+  EXPECT_NEAR(mix(2), 0.7f, 2 * kStep);
   EXPECT_GT(mix(3), 0.8f);
   EXPECT_LT(mix(3), 1.05f);
   EXPECT_GT(mix(4), mix(3));
@@ -294,7 +297,7 @@ TEST(MixerTest, StaleAndNullIdsDoNothing) {
 TEST(MixerTest, UnplayableClipsAreRefusedAndTheOldClipStays) {
   auto noChannels = std::make_shared<AudioClipData>();
   noChannels->sampleRate = kRate;
-  noChannels->samples = {0.1f};
+  noChannels->samples = {AudioClipData::FromFloat(0.1f)};
   const std::shared_ptr<const AudioClipData> bad[] = {
       MakeClip({}), MakeClip({0.1f, 0.2f, 0.3f}, 3), MakeClip({0.1f}, 1, 0), MakeClip({0.1f, 0.2f, 0.3f}, 2),
       noChannels};

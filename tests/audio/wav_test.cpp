@@ -39,14 +39,14 @@ std::vector<DecodeCase> DecodeCases() {
       {"24-bit mono",
        Riff({Chunk("fmt ", FmtBody(1, 1, 48000, 24)),
              Chunk("data", Raw({0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x40, 0xFF, 0xFF, 0xFF}))}),
-       1, 48000, {-1.0f, 8388607.0f / 8388608, 0.5f, -1.0f / 8388608}},
+       1, 48000, {-1.0f, 32767.0f / 32768, 0.5f, -1.0f / 8388608}},  // the top step of 16 bits is the highest
       {"32-bit integer mono",
        Riff({Chunk("fmt ", FmtBody(1, 1, 48000, 32)),
              Chunk("data", Raw({0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x40}))}),
        1, 48000, {-1.0f, 0.5f}},
       {"32-bit float mono",
        Riff({Chunk("fmt ", FmtBody(3, 1, 96000, 32)), Chunk("data", test::Float32({0.25f, -0.75f, 1.5f}))}),
-       1, 96000, {0.25f, -0.75f, 1.5f}},
+       1, 96000, {0.25f, -0.75f, 32767.0f / 32768}},  // beyond full scale clips
       {"extensible 16-bit stereo",
        Riff({Chunk("fmt ", test::ExtensibleFmtBody(1, 2, 48000, 16)), Chunk("data", test::Pcm16({8192, -8192}))}),
        2, 48000, {0.25f, -0.25f}},
@@ -63,7 +63,7 @@ std::vector<DecodeCase> DecodeCases() {
   };
 }
 
-TEST(WavDecodeTest, SupportedEncodingsDecodeToFloats) {
+TEST(WavDecodeTest, SupportedEncodingsDecodeToSixteenBitSamples) {
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.what);
     std::string error;
@@ -74,7 +74,9 @@ TEST(WavDecodeTest, SupportedEncodingsDecodeToFloats) {
     EXPECT_EQ(clip->channels, c.channels);
     EXPECT_EQ(clip->sampleRate, c.sampleRate);
     ASSERT_EQ(clip->samples.size(), c.samples.size());
-    for (size_t i = 0; i < c.samples.size(); ++i) EXPECT_FLOAT_EQ(clip->samples[i], c.samples[i]) << "sample " << i;
+    for (size_t i = 0; i < c.samples.size(); ++i) {
+      EXPECT_NEAR(clip->Sample(i), c.samples[i], 0.5f / 32768.0f) << "sample " << i;  // to the nearest 16-bit step
+    }
     EXPECT_DOUBLE_EQ(clip->lengthSeconds(), static_cast<double>(c.samples.size()) / c.channels / c.sampleRate);
   }
 }
@@ -163,7 +165,6 @@ TEST(WavDecodeTest, RandomCorruptionNeverReadsOutOfBounds) {
     auto clip = ParseWav(exact, "fuzz", error);
     if (clip) {
       EXPECT_EQ(clip->samples.size() % static_cast<size_t>(clip->channels), 0u);
-      for (float s : clip->samples) ASSERT_TRUE(std::isfinite(s));
     } else {
       EXPECT_FALSE(error.empty());
     }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +19,9 @@
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/renderer.h"
 #include "platform/gfx/window.h"
+#include "platform/render/graphics_settings.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/widgets.h"
 #include "allocation_count.h"
@@ -75,6 +78,15 @@ constexpr glm::vec2 kDisabled{1520, 760};
 constexpr glm::vec2 kBadge{1820, 90};
 constexpr float kSliderLeft = 510, kSliderWidth = 900, kSliderY = 960;
 constexpr Rgb kPink{230, 40, 140};
+
+// Where the scene's camera sees the middle of the red box (content/scenes/desktop_test.json).
+glm::vec2 BoxOnCanvas() {
+  const glm::mat4 cameraWorld = glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 9)) *
+                                glm::mat4_cast(QuatFromEulerDegrees({-15, 0, 0}));
+  const glm::vec4 clip = glm::perspective(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 600.0f) *
+                         glm::inverse(cameraWorld) * glm::vec4(0, 1, 0, 1);
+  return {(clip.x / clip.w * 0.5f + 0.5f) * 1920.0f, (0.5f - clip.y / clip.w * 0.5f) * 1080.0f};
+}
 
 class DesktopHostTest : public ::testing::Test {
  protected:
@@ -164,12 +176,7 @@ TEST_F(DesktopHostTest, DrawsTheLitSceneAndEveryKindOfWidget) {
   EXPECT_TRUE(varied);
 
   // The red box where the scene's camera sees it, lit: clearly red, neither black nor washed out.
-  const glm::mat4 cameraWorld = glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 9)) *
-                                glm::mat4_cast(QuatFromEulerDegrees({-15, 0, 0}));
-  const glm::vec4 clip = glm::perspective(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 600.0f) *
-                         glm::inverse(cameraWorld) * glm::vec4(0, 1, 0, 1);
-  const glm::vec2 boxOnCanvas((clip.x / clip.w * 0.5f + 0.5f) * 1920.0f, (0.5f - clip.y / clip.w * 0.5f) * 1080.0f);
-  const Rgb box = PixelAt(image, boxOnCanvas);
+  const Rgb box = PixelAt(image, BoxOnCanvas());
   EXPECT_GT(box.r, 90);
   EXPECT_GT(box.r, box.g + 40);
   EXPECT_GT(box.r, box.b + 40);
@@ -351,6 +358,114 @@ TEST_F(DesktopHostTest, SteadyFramesAllocateNothing) {
   const uint64_t before = test::AllocationCount();
   Frames(5);
   EXPECT_EQ(test::AllocationCount() - before, 0u);
+}
+
+// The negative check at the end, that the next launch does not choose again, stands on this line being written.
+bool SaysFirstLaunch(const std::vector<LogLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const LogLine& l) { return l.text.find("graphics: first launch on ") != std::string::npos; });
+}
+
+TEST_F(DesktopHostTest, TheFirstLaunchPicksAPresetFromTheRendererAndChangesApplyAtOnce) {
+  TakeLogLines();
+  Open();
+  EXPECT_TRUE(SaysFirstLaunch(TakeLogLines()));
+  const bool software = host_->renderer().Caps().software;
+  GraphicsOptions& graphics = host_->session().graphics();
+  EXPECT_TRUE(graphics.chosen());
+  EXPECT_EQ(host_->session().prefs().GetInt("GraphicsPreset", -1), software ? 0 : 2) << "Low without a GPU";
+  EXPECT_EQ(host_->renderer().Quality().shadowMapSize, graphics.settings().shadowMapSize);
+  EXPECT_EQ(host_->renderer().Quality().depthPrepass, software);
+
+  graphics.Change(ApplyPreset(graphics.settings(), GraphicsPreset::High));
+  Frames(1);
+  EXPECT_EQ(host_->renderer().Quality().shadowMapSize, 2048);
+  EXPECT_TRUE(host_->renderer().Quality().fullLighting);
+  EXPECT_EQ(host_->renderer().Quality().anisotropy, software ? 1 : std::min(8, host_->renderer().Caps().maxAnisotropy));
+
+  // The scene drawn at half the pixels and stretched: the picture keeps the window's size and its lit red box.
+  GraphicsSettings half = graphics.settings();
+  half.preset = GraphicsPreset::Custom;
+  half.resolutionScale = 0.5f;
+  half.msaa = 8;  // more than a software renderer offers: drawn without
+  graphics.Change(half);
+  Frames(1);
+  const Bitmap image = Shot("desktop_test_half_resolution.png");
+  ASSERT_EQ(image.width, kWidth);
+  const Rgb box = PixelAt(image, BoxOnCanvas());
+  EXPECT_GT(box.r, box.g + 40);
+  EXPECT_TRUE(Near(PixelAt(image, kPress), kPink, 6)) << "the UI keeps the window's own resolution";
+
+  // The next launch keeps the player's own mix instead of choosing again, and draws with it from the first frame.
+  const GraphicsSettings chosen = graphics.settings();
+  host_.reset();
+  Open();
+  EXPECT_EQ(host_->session().graphics().settings(), chosen);
+  EXPECT_EQ(chosen.resolutionScale, 0.5f);
+  EXPECT_EQ(host_->renderer().Quality().shadowMapSize, chosen.shadowMapSize);
+  EXPECT_FALSE(SaysFirstLaunch(TakeLogLines()));
+}
+
+// Each cap holds the run to at most that many frames a second (the pace is only ever slower, never faster, so this
+// holds on a loaded machine); unlimited does not wait.
+TEST_F(DesktopHostTest, TheFrameRateCapPacesTheRun) {
+  Open();
+  GraphicsOptions& graphics = host_->session().graphics();
+  for (const int32_t cap : {30, 60, 120, 0}) {
+    GraphicsSettings s = graphics.settings();
+    s.frameCap = cap;
+    graphics.Change(s);
+    Frames(1);
+    ASSERT_EQ(host_->pacer().cap(), cap);
+    ASSERT_EQ(host_->session().prefs().GetInt("GraphicsFrameCap", -1), cap);
+    if (cap == 0) continue;
+    constexpr int kFrames = 12;
+    host_->pacer().Wait();  // starts the schedule
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      host_->Step(1.0 / 60.0);
+      host_->pacer().Wait();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, (kFrames - 0.5) / cap) << cap << " fps";
+  }
+}
+
+TEST_F(DesktopHostTest, AStoredChoiceIsKeptAtTheNextLaunch) {
+  {
+    std::string error;
+    auto store = PrefsStore::Open(options_.prefsPath, error);
+    ASSERT_TRUE(store) << error;
+    store->SetInt("GraphicsPreset", 1);
+  }
+  Open();
+  EXPECT_EQ(host_->session().graphics().settings().preset, GraphicsPreset::Medium);
+  EXPECT_EQ(host_->session().prefs().GetInt("GraphicsPreset", -1), 1);
+  EXPECT_EQ(host_->renderer().Quality().shadowMapSize, 2048);
+}
+
+TEST_F(DesktopHostTest, F3ShowsTheFrameTimeOverlay) {
+  Open();
+  const Bitmap before = Shot();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.state = SDL_PRESSED;
+  key.key.keysym.scancode = SDL_SCANCODE_F3;
+  key.key.keysym.sym = SDLK_F3;
+  SDL_PushEvent(&key);
+  Frames(40);  // past the first half second of figures
+  EXPECT_TRUE(host_->overlayShown());
+  const Bitmap after = Shot("desktop_test_overlay.png");
+  int changed = 0;
+  for (int y = 10; y < 60; ++y)
+    for (int x = 10; x < 200; ++x)
+      if (!Near(Rgb{after.PixelAt(x, y)[0], after.PixelAt(x, y)[1], after.PixelAt(x, y)[2]},
+                Rgb{before.PixelAt(x, y)[0], before.PixelAt(x, y)[1], before.PixelAt(x, y)[2]}, 10))
+        ++changed;
+  EXPECT_GT(changed, 1000) << "the overlay's panel and its lines in the top-left corner";
+  SDL_PushEvent(&key);
+  Frames(1);
+  EXPECT_FALSE(host_->overlayShown());
 }
 
 TEST_F(DesktopHostTest, ClosingTheWindowOrQuittingEndsTheRunAndKeepsTheStore) {

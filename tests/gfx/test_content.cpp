@@ -73,6 +73,23 @@ TEST(Bitmap, TransparentPixelsTakeTheColourOfTheirVisibleNeighbours) {
   EXPECT_EQ(image.PixelAt(0, 0)[3], 255);
 }
 
+TEST(Bitmap, HalvingAveragesLightNotNumbersAndRoundsOddSizesUp) {
+  Bitmap image;
+  image.width = 3;
+  image.height = 2;
+  // Black and white columns, then a half-transparent red column the halved picture keeps on its own.
+  image.rgba = {0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 128,
+                0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 128};
+  const Bitmap half = HalveBitmap(image);
+  ASSERT_EQ(half.width, 2);
+  ASSERT_EQ(half.height, 1);
+  EXPECT_NEAR(half.PixelAt(0, 0)[0], 186, 1) << "half the light of white, not the number 128";
+  EXPECT_EQ(half.PixelAt(0, 0)[3], 255);
+  EXPECT_EQ(half.PixelAt(1, 0)[0], 255);
+  EXPECT_EQ(half.PixelAt(1, 0)[1], 0);
+  EXPECT_EQ(half.PixelAt(1, 0)[3], 128);
+}
+
 TEST(Bitmap, SavesAndLoadsPngAndReportsBadFiles) {
   Bitmap image;
   image.width = 3;

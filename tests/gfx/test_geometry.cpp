@@ -105,5 +105,30 @@ TEST_F(ShadowFitTest, KeepsItsSizeWhenTheCameraTurnsAndMovesInWholeTexels) {
   }
 }
 
+TEST_F(ShadowFitTest, OnlyCastersWhoseShadowCanFallInTheViewAreDrawnIntoTheMap) {
+  // Looking along -z from 2 m up, shadows out to 50 m; the sun comes from +x, +y, +z (it travels along sun_).
+  const glm::vec3 eye(0, 2, 0);
+  const ShadowFit fit =
+      FitShadowToCamera(glm::lookAt(eye, eye + glm::vec3(0, -0.1f, -1), {0, 1, 0}), projection_, sun_, 50.0f,
+                        kMapSize, 80.0f);
+  const auto pole = [](glm::vec3 base, float height) { return BoundingBox{base, base + glm::vec3(0.3f, height, 0.3f)}; };
+  struct Case {
+    const char* what;
+    BoundingBox caster;
+    bool casts;
+  };
+  const Case cases[] = {
+      {"in view", pole({0, 0, -20}, 3), true},
+      {"behind the camera", pole({0, 0, 15}, 3), false},
+      {"beyond the shadow distance", pole({0, 0, -90}, 3), false},
+      {"a tower beside the view, up-sun, whose shadow reaches into it", pole({30, 0, -10}, 60), true},
+      {"a low box beside the view, up-sun, whose shadow falls short", pole({30, 0, -10}, 1), false},
+      {"a tower down-sun of the view, shading only what lies beyond it", pole({-80, 0, -20}, 60), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CastsIntoView(fit, c.caster, sun_, 80.0f, 0.0f), c.casts) << c.what;
+  // Without the ground to stop it, the pole behind the camera might still shade something deep below the view.
+  EXPECT_TRUE(CastsIntoView(fit, pole({0, 0, 15}, 3), sun_, 80.0f, -INFINITY));
+}
+
 }  // namespace
 }  // namespace ds

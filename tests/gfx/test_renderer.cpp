@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gl_fixture.h"
+#include "platform/gfx/scene_target.h"
 #include "test_meshes.h"
 
 namespace ds::testing {
@@ -159,6 +160,78 @@ TEST_F(RendererTest, QualityTurnsShadowsOffResizesThemAndCutsTheView) {
     EXPECT_EQ(box.r > box.g + 100, c.farBoxShows) << c.what;
   }
   renderer_->SetQuality(original);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererTest, EveryLightingAndShadowVariantLightsTheSceneAndThePrepassChangesNoPixel) {
+  RenderEnvironment environment;
+  environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);
+  MaterialDef paint;
+  paint.baseColor = glm::vec4(0.7f, 0.6f, 0.5f, 1.0f);
+  paint.roughness = 0.5f;
+  const MaterialId sand = renderer_->CreateMaterial(paint);
+  const auto scene = [&] {
+    renderer_->Submit(quad_, {&sand, 1}, Ground(60.0f));
+    renderer_->Submit(box_, {&sand, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)));
+    renderer_->Submit(box_, {&sand, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(-1.5f, 0.5f, -1.5f)));  // behind
+  };
+  const RenderCamera side = LookAt({6, 2.5f, 6}, {0, 1, 0});
+  const glm::ivec2 sunFace = ToPixel(side, {1, 1.5f, 0});
+  const glm::ivec2 shadeFace = ToPixel(side, {0, 1.5f, 1});
+  const RenderQuality original = renderer_->Quality();
+  for (const bool full : {true, false}) {
+    for (const bool soft : {true, false}) {
+      RenderQuality quality = original;
+      quality.fullLighting = full;
+      quality.softShadows = soft;
+      quality.depthPrepass = false;
+      renderer_->SetQuality(quality);
+      const Bitmap plain = Draw(side, environment, scene);
+      quality.depthPrepass = true;
+      renderer_->SetQuality(quality);
+      const Bitmap prepassed = Draw(side, environment, scene);
+      const std::string what = std::string(full ? "full" : "simple") + " lighting, " + (soft ? "soft" : "hard");
+      EXPECT_TRUE(plain.rgba == prepassed.rgba) << what << ": the depth prepass must not change a pixel";
+      EXPECT_GT(Luminance(PixelAt(plain, sunFace.x, sunFace.y)),
+                Luminance(PixelAt(plain, shadeFace.x, shadeFace.y)) + 25.0f)
+          << what;
+    }
+  }
+  renderer_->SetQuality(original);
+}
+
+TEST_F(RendererTest, TheSceneTargetSmoothsEdgesWithSamplesAndStretchesAScaledScene) {
+  const MaterialId white = Glowing({1, 1, 1});
+  const RenderCamera camera = LookAt({0, 0, 3}, {0, 0, 0});
+  const glm::mat4 tilted = glm::rotate(glm::mat4(1.0f), 0.3f, glm::vec3(0, 0, 1));
+  const auto draw = [&](SceneTarget& target) {
+    const glm::ivec2 size = target.Begin({kWidth, kHeight});
+    renderer_->BeginFrame(size.x, size.y);
+    renderer_->Submit(quad_, {&white, 1}, tilted);
+    renderer_->Render(camera, Dark());
+    target.End();
+    return Capture();
+  };
+  // Grey levels between black and white appear only along edges that are smoothed (or stretched).
+  const auto greys = [](const Bitmap& image) {
+    int count = 0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) count += image.rgba[i] > 30 && image.rgba[i] < 225;
+    return count;
+  };
+  SceneTarget direct;
+  const Bitmap sharp = draw(direct);
+  const int hard = greys(sharp);
+  if (SceneTarget::MaxSamples() >= 4) {
+    SceneTarget smooth;
+    smooth.Configure(4, 1.0f);
+    EXPECT_GT(greys(draw(smooth)), hard + 100) << "4 samples a pixel";
+  }
+  SceneTarget half;
+  half.Configure(0, 0.5f);
+  const Bitmap stretched = draw(half);
+  EXPECT_GT(greys(stretched), hard + 100) << "half the pixels, stretched";
+  EXPECT_TRUE(NearColour(PixelAt(stretched, kWidth / 2, kHeight / 2), PixelAt(sharp, kWidth / 2, kHeight / 2), 2));
+  EXPECT_TRUE(NearColour(PixelAt(stretched, 3, 3), {0, 0, 0}, 2));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

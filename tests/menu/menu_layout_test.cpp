@@ -74,6 +74,8 @@ TEST_F(MenuLayout, EveryScreenHasItsControlsOnTheCanvasAndUncovered) {
   Press("/Canvas/MenuPanel/Settings");
   Wait(2.1);
   ExpectEveryControlReachable("settings");
+  Press("/Canvas/SettingPanel/Window/Graphics");
+  ExpectEveryControlReachable("graphics settings");
   Ok("call MenuManager.LoadHome");
   Press("/Canvas/MenuPanel/Exit");
   Wait(2.1);

@@ -23,14 +23,19 @@ constexpr float kGroundTop = -0.05f;  // just under the roads, so the two never 
 constexpr float kStartLift = 0.05f;   // the car settles onto its wheels from just above the road
 constexpr float kTurnThreshold = 0.05f;  // sine of the smallest bend that gets a corner square (about 3 degrees)
 constexpr float kLowGateScale = 0.6f;    // gates and the arch fit under a car park's next deck
+constexpr float kOnTheGround = 0.05f;    // a surface whose top is no higher lies on the ground
 
 Json V(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
-Json Renderer(std::string_view mesh, std::initializer_list<std::string_view> materials) {
+// Surfaces lying on the ground or painted on a road pass `castsShadow` false: nothing under them could be shaded,
+// and the sun's shadow map is spared drawing the whole level's area every frame.
+Json Renderer(std::string_view mesh, std::initializer_list<std::string_view> materials, bool castsShadow = true) {
   Json list = Json::array();
   for (std::string_view m : materials)
     if (!m.empty()) list.push_back(std::string(m));
-  return {{"type", "MeshRenderer"}, {"mesh", std::string(mesh)}, {"materials", list}};
+  Json renderer = {{"type", "MeshRenderer"}, {"mesh", std::string(mesh)}, {"materials", list}};
+  if (!castsShadow) renderer["castShadows"] = false;
+  return renderer;
 }
 
 Json Renderer(const PieceLook& look) {
@@ -78,8 +83,8 @@ struct Span {
 
 // A box lying along a span between s0 and s1, `width` across and `height` above (negative: below) the line.
 Json SpanBox(const std::string& name, const Span& span, float s0, float s1, float side, float width, float height,
-             std::string_view material, bool solid) {
-  Json components = Json::array({Renderer("box", {material})});
+             std::string_view material, bool solid, bool castsShadow = true) {
+  Json components = Json::array({Renderer("box", {material}, castsShadow)});
   if (solid) components.push_back({{"type", "BoxCollider"}});
   return Node(name, span.At(0.5f * (s0 + s1), side, 0.5f * height), span.rotation,
               {width, std::fabs(height), s1 - s0}, std::move(components));
@@ -111,7 +116,9 @@ void AddRoad(const RoadDef& road, size_t r, const Looks& looks, Json& track) {
   for (size_t i = 0; i + 1 < n; ++i) {
     const Span span(road.points[i], road.points[i + 1]);
     const std::string id = base + std::to_string(i);
-    track.push_back(SpanBox(id, span, 0.0f, span.length, 0.0f, road.width, -kRoadThickness, looks.road, true));
+    const bool raised = std::max(span.a.y, span.b.y) > kOnTheGround;  // a ramp or deck road shades what is below
+    track.push_back(
+        SpanBox(id, span, 0.0f, span.length, 0.0f, road.width, -kRoadThickness, looks.road, true, raised));
     // Kerbs and lines stop where a bend's corner square begins.
     const float s0 = bends(i) ? half : 0.0f;
     const float s1 = span.length - (bends(i + 1) ? half : 0.0f);
@@ -120,12 +127,14 @@ void AddRoad(const RoadDef& road, size_t r, const Looks& looks, Json& track) {
         track.push_back(SpanBox(id + (side < 0 ? "KerbL" : "KerbR"), span, s0, s1, side * (half + 0.5f * kKerbWidth),
                                 kKerbWidth, kKerbHeight, "course_kerb", true));
     if (road.lines && s1 - s0 > 3.0f)
-      track.push_back(SpanBox(id + "Line", span, s0 + 1.0f, s1 - 1.0f, 0.0f, kLineWidth, 0.02f, looks.line, false));
+      track.push_back(
+          SpanBox(id + "Line", span, s0 + 1.0f, s1 - 1.0f, 0.0f, kLineWidth, 0.02f, looks.line, false, false));
     if (bends(i + 1)) {
       const Vec3 corner = road.points[i + 1];
       track.push_back(Node(base + "Corner" + std::to_string(i + 1), corner - Vec3(0, 0.5f * kRoadThickness, 0),
                            {0.0f, span.rotation.y, 0.0f}, {road.width, kRoadThickness, road.width},
-                           Json::array({Renderer("box", {looks.road}), {{"type", "BoxCollider"}}})));
+                           Json::array({Renderer("box", {looks.road}, corner.y > kOnTheGround),
+                                        {{"type", "BoxCollider"}}})));
     }
   }
 }
@@ -251,7 +260,7 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
             Json::array({Renderer("prop/finish_arch", {"course_arch_frame", "course_chequer_light",
                                                        "course_chequer_dark"})})),
        Node("Line", {0, 0.01f, 0}, Vec3(0.0f), {f.width, 0.02f, 0.8f},
-            Json::array({Renderer("box", {"course_finish_line"})}))});
+            Json::array({Renderer("box", {"course_finish_line"}, false)}))});
   children.push_back(std::move(finish));
 
   for (size_t i = 0; i < level.signs.size(); ++i)
@@ -279,7 +288,7 @@ Json BuildLevelGeometry(const LevelDef& level) {
   const Vec2 mid = 0.5f * (bounds.lo + bounds.hi);
   Json pieces = Json::array();
   pieces.push_back(Node("Ground", {mid.x, kGroundTop - 0.5f, mid.y}, Vec3(0.0f), {size.x, 1.0f, size.y},
-                        Json::array({Renderer("box", {looks.ground}), {{"type", "BoxCollider"}}})));
+                        Json::array({Renderer("box", {looks.ground}, false), {{"type", "BoxCollider"}}})));
 
   // Pieces sit directly under the level object, not in groups: every level of nesting costs load time.
   for (size_t r = 0; r < level.roads.size(); ++r) AddRoad(level.roads[r], r, looks, pieces);
@@ -287,7 +296,8 @@ Json BuildLevelGeometry(const LevelDef& level) {
     const DeckDef& deck = level.decks[d];
     pieces.push_back(Node("Deck" + std::to_string(d), deck.at - Vec3(0, 0.5f * kDeckThickness, 0), Vec3(0.0f),
                           {deck.size.x, kDeckThickness, deck.size.y},
-                          Json::array({Renderer("box", {"course_deck"}), {{"type", "BoxCollider"}}})));
+                          Json::array({Renderer("box", {"course_deck"}, deck.at.y > kOnTheGround),
+                                       {{"type", "BoxCollider"}}})));
   }
   for (size_t w = 0; w < level.walls.size(); ++w) {
     const WallDef& wall = level.walls[w];

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -193,9 +194,13 @@ std::shared_ptr<const AudioClipData> ParseWav(std::span<const uint8_t> bytes, st
       error = "sample " + std::to_string(i) + " is not a finite number";
       return nullptr;
     }
-    clip->samples[i] = v;
+    clip->samples[i] = AudioClipData::FromFloat(v);
   }
   return clip;
+}
+
+int16_t AudioClipData::FromFloat(float value) {
+  return static_cast<int16_t>(std::clamp(std::lround(value * 32768.0f), -32768L, 32767L));
 }
 
 std::shared_ptr<const AudioClipData> LoadWav(const std::filesystem::path& path, std::string name, std::string& error) {

@@ -10,12 +10,18 @@
 
 namespace ds {
 
-// A whole sound in memory, decoded to float in [-1, 1]. Immutable once loaded, shared by every voice that plays it.
+// A whole sound in memory as 16-bit samples: what the game's sounds are made with, at half the memory of floats
+// (the half-minute of music alone would take 6 MB). Immutable once loaded, shared by every voice that plays it.
 struct AudioClipData {
   std::string name;
   int sampleRate = 0;
-  int channels = 0;            // 1 (mono) or 2 (stereo)
-  std::vector<float> samples;  // interleaved by channel
+  int channels = 0;              // 1 (mono) or 2 (stereo)
+  std::vector<int16_t> samples;  // interleaved by channel; full scale is 32768
+
+  // Sample `i` in [-1, 1).
+  float Sample(size_t i) const { return static_cast<float>(samples[i]) * (1.0f / 32768.0f); }
+  // The 16-bit sample nearest to `value` (clamped to full scale).
+  static int16_t FromFloat(float value);
 
   // Number of sample frames (one sample per channel each).
   int64_t frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }

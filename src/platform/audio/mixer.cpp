@@ -145,7 +145,8 @@ double Mixer::Step(const Voice& v) const {
 
 void Mixer::MixVoice(Voice& v, float* out, int frames) const {
   const AudioClipData& clip = *v.clip;
-  const float* samples = clip.samples.data();
+  const int16_t* samples = clip.samples.data();
+  constexpr float kScale = 1.0f / 32768.0f;
   const int64_t length = clip.frames();
   const int channels = clip.channels;
   const double step = Step(v);
@@ -160,10 +161,11 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) const {
     const auto at = static_cast<int64_t>(position);
     const auto fraction = static_cast<float>(position - static_cast<double>(at));
     const int64_t next = at + 1 < length ? at + 1 : (v.loop ? 0 : at);
-    const float* a = samples + at * channels;
-    const float* b = samples + next * channels;
-    const float left = a[0] + (b[0] - a[0]) * fraction;
-    const float right = channels == 2 ? a[1] + (b[1] - a[1]) * fraction : left;
+    const int16_t* a = samples + at * channels;
+    const int16_t* b = samples + next * channels;
+    const float a0 = a[0] * kScale, b0 = b[0] * kScale;
+    const float left = a0 + (b0 - a0) * fraction;
+    const float right = channels == 2 ? a[1] * kScale + (b[1] - a[1]) * kScale * fraction : left;
     out[2 * i] += left * volume;
     out[2 * i + 1] += right * volume;
 

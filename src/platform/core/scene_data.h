@@ -13,13 +13,12 @@ namespace ds {
 struct FieldData {
   const FieldInfo* field = nullptr;
   Json value;
-  std::string where;  // "content/scenes/menu.json: /objects/0/components/1/menuPanel", for error messages
 };
 
 struct ComponentData {
   const ClassInfo* cls = nullptr;
   std::vector<FieldData> fields;
-  std::string where;
+  std::string where;  // "content/scenes/menu.json: /objects/0/components/1", for error messages (+ "/" + field name)
 };
 
 struct NodeData {

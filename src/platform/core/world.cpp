@@ -480,7 +480,7 @@ bool World::ReadFields(const std::vector<std::pair<Component*, const ComponentDa
     for (const FieldData& f : cd->fields) {
       std::string fieldError;
       if (!ReadValue(*f.field->type, f.field->address(self), f.value, ctx, fieldError)) {
-        error = f.where + ": " + fieldError;
+        error = cd->where + "/" + f.field->name + ": " + fieldError;
         return false;
       }
     }

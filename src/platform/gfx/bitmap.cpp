@@ -4,6 +4,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 
 namespace ds {
@@ -33,6 +35,37 @@ bool SavePng(const std::filesystem::path& file, const Bitmap& image, std::string
     return false;
   }
   return true;
+}
+
+Bitmap HalveBitmap(const Bitmap& image) {
+  static const std::array<float, 256> kLinear = [] {
+    std::array<float, 256> table{};
+    for (int i = 0; i < 256; ++i) table[i] = std::pow(static_cast<float>(i) / 255.0f, 2.2f);
+    return table;
+  }();
+  Bitmap half;
+  half.width = std::max(1, (image.width + 1) / 2);
+  half.height = std::max(1, (image.height + 1) / 2);
+  half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
+  for (int y = 0; y < half.height; ++y) {
+    for (int x = 0; x < half.width; ++x) {
+      float sum[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const uint8_t* p =
+              image.PixelAt(std::min(2 * x + dx, image.width - 1), std::min(2 * y + dy, image.height - 1));
+          for (int c = 0; c < 3; ++c) sum[c] += kLinear[p[c]];
+          sum[3] += p[3];
+        }
+      }
+      uint8_t* out = half.PixelAt(x, y);
+      for (int c = 0; c < 3; ++c) {
+        out[c] = static_cast<uint8_t>(std::lround(std::pow(sum[c] / 4.0f, 1.0f / 2.2f) * 255.0f));
+      }
+      out[3] = static_cast<uint8_t>(std::lround(sum[3] / 4.0f));
+    }
+  }
+  return half;
 }
 
 void BleedTransparentEdges(Bitmap& image, int passes) {

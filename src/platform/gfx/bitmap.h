@@ -26,6 +26,10 @@ bool LoadPng(const std::filesystem::path& file, Bitmap& image, std::string& erro
 // Writes `image` as a PNG. On failure returns false and says why in `error`.
 bool SavePng(const std::filesystem::path& file, const Bitmap& image, std::string& error);
 
+// `image` at half its width and height (odd sizes round up), each pixel the average of the 2 × 2 it stands for,
+// averaged as light (linear), not as sRGB numbers, so it keeps its brightness the way a mipmap level does.
+Bitmap HalveBitmap(const Bitmap& image);
+
 // Gives fully transparent pixels the colour of an opaque neighbour, so bilinear filtering and mipmaps blend towards
 // the sprite's own colour instead of towards black.
 void BleedTransparentEdges(Bitmap& image, int passes = 2);

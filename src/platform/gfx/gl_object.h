@@ -6,7 +6,7 @@
 
 namespace ds {
 
-enum class GlKind { Buffer, VertexArray, Texture, Framebuffer, Program };
+enum class GlKind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer, Program };
 
 template <GlKind Kind>
 class GlObject {
@@ -32,6 +32,7 @@ class GlObject {
     if constexpr (Kind == GlKind::VertexArray) glGenVertexArrays(1, &id);
     if constexpr (Kind == GlKind::Texture) glGenTextures(1, &id);
     if constexpr (Kind == GlKind::Framebuffer) glGenFramebuffers(1, &id);
+    if constexpr (Kind == GlKind::Renderbuffer) glGenRenderbuffers(1, &id);
     return GlObject(id);
   }
 
@@ -45,6 +46,7 @@ class GlObject {
     if constexpr (Kind == GlKind::VertexArray) glDeleteVertexArrays(1, &id_);
     if constexpr (Kind == GlKind::Texture) glDeleteTextures(1, &id_);
     if constexpr (Kind == GlKind::Framebuffer) glDeleteFramebuffers(1, &id_);
+    if constexpr (Kind == GlKind::Renderbuffer) glDeleteRenderbuffers(1, &id_);
     if constexpr (Kind == GlKind::Program) glDeleteProgram(id_);
     id_ = 0;
   }
@@ -56,6 +58,7 @@ using GlBuffer = GlObject<GlKind::Buffer>;
 using GlVertexArray = GlObject<GlKind::VertexArray>;
 using GlTexture = GlObject<GlKind::Texture>;
 using GlFramebuffer = GlObject<GlKind::Framebuffer>;
+using GlRenderbuffer = GlObject<GlKind::Renderbuffer>;
 using GlProgram = GlObject<GlKind::Program>;
 
 }  // namespace ds

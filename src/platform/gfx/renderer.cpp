@@ -31,6 +31,9 @@ namespace {
 
 constexpr float kCasterReach = 80.0f;  // metres towards the sun beyond the view that may still cast into it
 constexpr GLint kTextureUnitSurface = 0;
+// On a software renderer textures live in the process's own memory and every texel read is the CPU's: surface
+// textures are halved until no side is longer than this.
+constexpr int kSoftwareTextureSide = 128;
 constexpr GLint kTextureUnitShadow = 1;
 
 // Draw keys: opaque items sort by material, then mesh and part, so equal neighbours form one instanced batch.
@@ -87,6 +90,14 @@ struct SurfaceUniforms {
   GLint shadowMap, shadowMatrix, shadow, shadows;
 };
 
+// One build of the surface shader: `defines` picks the shadow filter and the lighting model.
+struct SurfaceProgram {
+  GlProgram program;
+  SurfaceUniforms u{};
+};
+constexpr int kSoftShadowsVariant = 1;
+constexpr int kFullLightingVariant = 2;
+
 struct SkyUniforms {
   GLint clipToDirection, skyZenith, skyHorizon, fogColor, towardsSun, sunColor;
 };
@@ -102,6 +113,8 @@ InstanceData MakeInstance(const glm::mat4& model) {
   return instance;
 }
 
+}  // namespace
+
 RendererCaps ReadRendererCaps() {
   RendererCaps caps;
   caps.name = CurrentRendererName();
@@ -110,6 +123,12 @@ RendererCaps ReadRendererCaps() {
   // (a car's flank on the menu's turntable) its footprint degenerates and one rasterizer thread spins for minutes.
   caps.maxAnisotropy = caps.software ? 1 : MaxDriverAnisotropy();
   return caps;
+}
+
+namespace {
+
+int SurfaceVariant(const RenderQuality& q) {
+  return (q.softShadows ? kSoftShadowsVariant : 0) | (q.fullLighting ? kFullLightingVariant : 0);
 }
 
 RenderQuality Corrected(RenderQuality q, const RendererCaps& caps) {
@@ -134,8 +153,9 @@ struct Renderer::State {
   std::filesystem::path contentDir;
   GlslDialect dialect = GlslDialect::Desktop330;
 
-  GlProgram surfaceProgram, shadowProgram, skyProgram;
-  SurfaceUniforms surface{};
+  SurfaceProgram surfaces[4];   // by kSoftShadowsVariant | kFullLightingVariant
+  int variant = kSoftShadowsVariant | kFullLightingVariant;
+  GlProgram shadowProgram, skyProgram;
   SkyUniforms sky{};
   GLint shadowViewProjection = -1;
   RendererCaps caps;
@@ -160,21 +180,28 @@ struct Renderer::State {
   std::vector<MaterialId> submittedMaterials;
   std::vector<DrawItem> items;
   std::vector<ShadowItem> shadowItems;
+  std::vector<BoundingBox> boxes;  // by submission
   std::vector<Batch> batches;
   std::vector<Batch> shadowBatches;
   std::vector<InstanceData> instances;
   RenderStats stats;
 
   bool BuildShaders(std::string& error);
+  bool BuildSurface(int variant, std::string& error);
   bool MakeShadowMap(int size);
+  GlTexture MakeSurfaceTexture(const Bitmap& image) const;
   uint32_t ResolveTexture(const std::string& name, const std::string& materialLabel);
   GpuMaterial ToGpu(MaterialDef material);
 
-  // `light` null: no shadow casters are collected.
-  void CollectItems(const Frustum& view, const Frustum* light, const RenderCamera& camera);
+  // `fit` null: no shadow casters are collected.
+  void CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection, const RenderCamera& camera);
   void BuildBatches();
   void UploadInstances();
+  const SurfaceProgram& Surface() const { return surfaces[variant]; }
   void DrawShadowPass(const ShadowFit& fit);
+  // One batch's instances of its submesh, mirrored ones wound the other way; returns the submesh drawn.
+  const Submesh& DrawBatch(const Batch& batch);
+  void DrawDepthPrepass(const glm::mat4& viewProjection, size_t end);
   void SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera, const RenderEnvironment& env,
                         glm::vec3 towardsSun, const ShadowFit& fit);
   void DrawSurfaceBatches(size_t begin, size_t end);
@@ -186,31 +213,50 @@ struct Renderer::State {
 
 bool Renderer::State::BuildShaders(std::string& error) {
   const std::string display = shaders::kDisplayColour;
-  surfaceProgram = BuildProgram("surface", shaders::kSurfaceVertex, display + shaders::kSurfaceFragment, dialect,
-                                error);
-  if (!surfaceProgram) return false;
   shadowProgram = BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, dialect, error);
   if (!shadowProgram) return false;
   skyProgram = BuildProgram("sky", shaders::kSkyVertex, display + shaders::kSkyFragment, dialect, error);
   if (!skyProgram) return false;
-
   const auto at = [](const GlProgram& program, const char* name) { return glGetUniformLocation(program.Id(), name); };
-  const GlProgram& s = surfaceProgram;
-  surface = SurfaceUniforms{at(s, "uViewProjection"), at(s, "uUvScale"),        at(s, "uWorldTiling"),
-                            at(s, "uBaseColor"),      at(s, "uEmissive"),       at(s, "uMetallicRoughness"),
-                            at(s, "uTexture"),        at(s, "uTextured"),       at(s, "uCameraPosition"),
-                            at(s, "uTowardsSun"),     at(s, "uSunColor"),       at(s, "uAmbientSky"),
-                            at(s, "uAmbientGround"),  at(s, "uSkyZenith"),      at(s, "uSkyHorizon"),
-                            at(s, "uFogColor"),       at(s, "uFog"),            at(s, "uShadowMap"),
-                            at(s, "uShadowMatrix"),   at(s, "uShadow"),         at(s, "uShadows")};
   sky = SkyUniforms{at(skyProgram, "uClipToDirection"), at(skyProgram, "uSkyZenith"), at(skyProgram, "uSkyHorizon"),
                     at(skyProgram, "uFogColor"),        at(skyProgram, "uTowardsSun"), at(skyProgram, "uSunColor")};
   shadowViewProjection = at(shadowProgram, "uViewProjection");
-  glUseProgram(surfaceProgram.Id());
-  glUniform1i(surface.texture, kTextureUnitSurface);
-  glUniform1i(surface.shadowMap, kTextureUnitShadow);
+  return true;
+}
+
+// Each surface variant is built when a quality first asks for it: the driver keeps hundreds of kilobytes for every
+// program it has compiled.
+bool Renderer::State::BuildSurface(int v, std::string& error) {
+  SurfaceProgram& surface = surfaces[v];
+  if (surface.program) return true;
+  std::string defines;
+  if (v & kSoftShadowsVariant) defines += "#define SOFT_SHADOWS\n";
+  if (v & kFullLightingVariant) defines += "#define FULL_LIGHTING\n";
+  surface.program = BuildProgram("surface", shaders::kSurfaceVertex,
+                                 defines + shaders::kDisplayColour + shaders::kSurfaceFragment, dialect, error);
+  if (!surface.program) return false;
+  const GlProgram& p = surface.program;
+  const auto at = [&](const char* name) { return glGetUniformLocation(p.Id(), name); };
+  surface.u = SurfaceUniforms{at("uViewProjection"), at("uUvScale"),      at("uWorldTiling"),  at("uBaseColor"),
+                              at("uEmissive"),       at("uMetallicRoughness"), at("uTexture"), at("uTextured"),
+                              at("uCameraPosition"), at("uTowardsSun"),   at("uSunColor"),     at("uAmbientSky"),
+                              at("uAmbientGround"),  at("uSkyZenith"),    at("uSkyHorizon"),   at("uFogColor"),
+                              at("uFog"),            at("uShadowMap"),    at("uShadowMatrix"), at("uShadow"),
+                              at("uShadows")};
+  glUseProgram(p.Id());
+  glUniform1i(surface.u.texture, kTextureUnitSurface);
+  glUniform1i(surface.u.shadowMap, kTextureUnitShadow);
   glUseProgram(0);
   return true;
+}
+
+GlTexture Renderer::State::MakeSurfaceTexture(const Bitmap& image) const {
+  if (!caps.software || std::max(image.width, image.height) <= kSoftwareTextureSide) {
+    return CreateSurfaceTexture(image, quality.anisotropy);
+  }
+  Bitmap smaller = HalveBitmap(image);
+  while (std::max(smaller.width, smaller.height) > kSoftwareTextureSide) smaller = HalveBitmap(smaller);
+  return CreateSurfaceTexture(smaller, quality.anisotropy);
 }
 
 bool Renderer::State::MakeShadowMap(int size) {
@@ -218,7 +264,8 @@ bool Renderer::State::MakeShadowMap(int size) {
   shadowMap = GlTexture();  // the old map goes before the new one is made, so the two never take memory together
   shadowMap = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits resolve millimetres over the sun's view of a course, at half the memory and fill of 24.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -248,8 +295,13 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& contentD
     return nullptr;
   }
   state->quality = Corrected(quality, state->caps);
+  state->variant = SurfaceVariant(state->quality);
+  if (!state->BuildSurface(state->variant, error)) {
+    LogError(error);
+    return nullptr;
+  }
   if (!state->MakeShadowMap(std::max(state->quality.shadowMapSize, 1))) {
-    error = "renderer: this driver cannot render to a 24-bit depth texture, which the sun's shadows need";
+    error = "renderer: this driver cannot render to a 16-bit depth texture, which the sun's shadows need";
     LogError(error);
     return nullptr;
   }
@@ -304,7 +356,7 @@ bool Renderer::AddTexture(std::string_view name, const Bitmap& image) {
     LogError("renderer: texture \"" + std::string(name) + "\" has no name or no pixels");
     return false;
   }
-  GlTexture texture = CreateSurfaceTexture(image, s.quality.anisotropy);
+  GlTexture texture = s.MakeSurfaceTexture(image);
   const auto entry = s.texturesByName.try_emplace(std::string(name), 0u).first;
   if (entry->second == 0) {
     entry->second = static_cast<uint32_t>(s.textures.size());
@@ -333,7 +385,7 @@ uint32_t Renderer::State::ResolveTexture(const std::string& name, const std::str
     LogError(materialLabel + ": " + error + "; drawn without texture");
   } else {
     slot = static_cast<uint32_t>(textures.size());
-    textures.push_back(CreateSurfaceTexture(image, quality.anisotropy));
+    textures.push_back(MakeSurfaceTexture(image));
   }
   texturesByName.emplace(name, slot);
   return slot;
@@ -381,6 +433,12 @@ void Renderer::SetQuality(const RenderQuality& quality) {
     for (size_t i = 1; i < s.textures.size(); ++i) SetSurfaceAnisotropy(s.textures[i], next.anisotropy);
   }
   s.quality = next;
+  std::string error;
+  if (s.BuildSurface(SurfaceVariant(next), error)) {
+    s.variant = SurfaceVariant(next);
+  } else {
+    LogError(error + "; the surfaces keep their last shading");
+  }
 }
 
 const RenderQuality& Renderer::Quality() const { return state_->quality; }
@@ -410,20 +468,24 @@ void Renderer::Submit(MeshId mesh, std::span<const MaterialId> materials, const 
       Submission{model, mesh, first, static_cast<uint32_t>(materials.size()), castsShadow});
 }
 
-void Renderer::State::CollectItems(const Frustum& view, const Frustum* light, const RenderCamera& camera) {
+void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection,
+                                   const RenderCamera& camera) {
   items.clear();
   shadowItems.clear();
+  boxes.clear();
   const glm::vec3 forward = -glm::vec3(glm::inverse(camera.view)[2]);
+  float lowestInView = INFINITY;  // no shadow is seen below the lowest surface in view
   for (uint32_t i = 0; i < submissions.size(); ++i) {
     const Submission& submission = submissions[i];
     const auto meshIndex = static_cast<uint32_t>(submission.mesh);
     const GpuMesh& mesh = meshes[meshIndex];
     const BoundingBox box = TransformBox(mesh.bounds, submission.model);
-    if (light && submission.castsShadow && Intersects(*light, box)) shadowItems.push_back(ShadowItem{meshIndex, i});
+    boxes.push_back(box);
     if (!Intersects(view, box)) {
       ++stats.culled;
       continue;
     }
+    lowestInView = std::min(lowestInView, box.min.y);
     const bool mirrored = glm::determinant(glm::mat3(submission.model)) < 0.0f;
     const float distance = glm::dot((box.min + box.max) * 0.5f - camera.position, forward);
     for (uint32_t part = 0; part < mesh.submeshes.size(); ++part) {
@@ -440,6 +502,14 @@ void Renderer::State::CollectItems(const Frustum& view, const Frustum* light, co
         key = (mirrored ? kMirroredBit : 0) | (uint64_t{material} << 32) | (uint64_t{meshIndex} << 8) | part;
       }
       items.push_back(DrawItem{key, i, part, material});
+    }
+  }
+  if (fit == nullptr) return;
+  const Frustum light = FrustumFromMatrix(fit->viewProjection);
+  for (uint32_t i = 0; i < submissions.size(); ++i) {
+    if (submissions[i].castsShadow && Intersects(light, boxes[i]) &&
+        CastsIntoView(*fit, boxes[i], sunDirection, kCasterReach, lowestInView)) {
+      shadowItems.push_back(ShadowItem{static_cast<uint32_t>(submissions[i].mesh), i});
     }
   }
 }
@@ -501,8 +571,35 @@ void Renderer::State::DrawShadowPass(const ShadowFit& fit) {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.instanceCount));
     ++stats.shadowDrawCalls;
+    stats.shadowTriangles += static_cast<int>(mesh.indexCount / 3 * batch.instanceCount);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+const Submesh& Renderer::State::DrawBatch(const Batch& batch) {
+  const GpuMesh& mesh = meshes[batch.mesh];
+  const Submesh& part = mesh.submeshes[batch.submesh];
+  glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+  glBindVertexArray(mesh.vertexArray.Id());
+  PointInstanceAttributes(batch.firstInstance);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(size_t{part.firstIndex} * sizeof(uint32_t)),
+                          static_cast<GLsizei>(batch.instanceCount));
+  return part;
+}
+
+void Renderer::State::DrawDepthPrepass(const glm::mat4& viewProjection, size_t end) {
+  glUseProgram(shadowProgram.Id());
+  glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (size_t i = 0; i < end; ++i) {
+    DrawBatch(batches[i]);
+  }
+  glFrontFace(GL_CCW);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Surfaces now pass only where they are the nearest, and need not write depth again.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
 }
 
 void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera,
@@ -513,53 +610,49 @@ void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const Re
   const glm::mat4 shadowMatrix = toTexture * fit.viewProjection;
   const auto linear = [](glm::vec3 c) { return SrgbToLinear(c); };
   const float intensity = std::isfinite(env.sunIntensity) ? std::max(env.sunIntensity, 0.0f) : 1.0f;
-  glUseProgram(surfaceProgram.Id());
-  glUniformMatrix4fv(surface.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(surface.cameraPosition, 1, glm::value_ptr(camera.position));
-  glUniform3fv(surface.towardsSun, 1, glm::value_ptr(towardsSun));
-  glUniform3fv(surface.sunColor, 1, glm::value_ptr(linear(env.sunColor) * intensity));
-  glUniform3fv(surface.ambientSky, 1, glm::value_ptr(linear(env.ambientSky)));
-  glUniform3fv(surface.ambientGround, 1, glm::value_ptr(linear(env.ambientGround)));
-  glUniform3fv(surface.skyZenith, 1, glm::value_ptr(linear(env.skyZenith)));
-  glUniform3fv(surface.skyHorizon, 1, glm::value_ptr(linear(env.skyHorizon)));
-  glUniform3fv(surface.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
-  glUniform3f(surface.fog, env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f));
-  glUniformMatrix4fv(surface.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  const SurfaceUniforms& u = Surface().u;
+  glUseProgram(Surface().program.Id());
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(u.cameraPosition, 1, glm::value_ptr(camera.position));
+  glUniform3fv(u.towardsSun, 1, glm::value_ptr(towardsSun));
+  glUniform3fv(u.sunColor, 1, glm::value_ptr(linear(env.sunColor) * intensity));
+  glUniform3fv(u.ambientSky, 1, glm::value_ptr(linear(env.ambientSky)));
+  glUniform3fv(u.ambientGround, 1, glm::value_ptr(linear(env.ambientGround)));
+  glUniform3fv(u.skyZenith, 1, glm::value_ptr(linear(env.skyZenith)));
+  glUniform3fv(u.skyHorizon, 1, glm::value_ptr(linear(env.skyHorizon)));
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
+  glUniform3f(u.fog, env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f));
+  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
   const float distance = quality.shadowDistance;
   const bool shadows = quality.shadowMapSize > 0;
-  glUniform4f(surface.shadow, fit.texelSize, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f,
+  glUniform4f(u.shadow, fit.texelSize, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f,
               distance * 0.8f, distance);
-  glUniform1i(surface.shadows, shadows ? 1 : 0);
+  glUniform1i(u.shadows, shadows ? 1 : 0);
   glActiveTexture(GL_TEXTURE0 + kTextureUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
 }
 
 void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
+  const SurfaceUniforms& u = Surface().u;
   uint32_t boundMaterial = UINT32_MAX;
   glActiveTexture(GL_TEXTURE0 + kTextureUnitSurface);
   for (size_t i = begin; i < end; ++i) {
     const Batch& batch = batches[i];
     if (batch.material != boundMaterial) {
       const GpuMaterial& material = materials[batch.material];
-      glUniform4fv(surface.baseColor, 1, glm::value_ptr(material.baseColor));
-      glUniform3fv(surface.emissive, 1, glm::value_ptr(material.emissive));
-      glUniform2fv(surface.metallicRoughness, 1, glm::value_ptr(material.metallicRoughness));
-      glUniform2fv(surface.uvScale, 1, glm::value_ptr(material.uvScale));
-      glUniform1i(surface.worldTiling, material.worldTiling ? 1 : 0);
-      glUniform1i(surface.textured, material.textureSlot != 0 ? 1 : 0);
+      glUniform4fv(u.baseColor, 1, glm::value_ptr(material.baseColor));
+      glUniform3fv(u.emissive, 1, glm::value_ptr(material.emissive));
+      glUniform2fv(u.metallicRoughness, 1, glm::value_ptr(material.metallicRoughness));
+      glUniform2fv(u.uvScale, 1, glm::value_ptr(material.uvScale));
+      glUniform1i(u.worldTiling, material.worldTiling ? 1 : 0);
+      glUniform1i(u.textured, material.textureSlot != 0 ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, textures[material.textureSlot].Id());
       boundMaterial = batch.material;
     }
-    const GpuMesh& mesh = meshes[batch.mesh];
-    const Submesh& part = mesh.submeshes[batch.submesh];
-    glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
-    glBindVertexArray(mesh.vertexArray.Id());
-    PointInstanceAttributes(batch.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(size_t{part.firstIndex} * sizeof(uint32_t)),
-                            static_cast<GLsizei>(batch.instanceCount));
+    const Submesh& part = DrawBatch(batch);
     ++stats.drawCalls;
     stats.instances += static_cast<int>(batch.instanceCount);
+    stats.triangles += static_cast<int>(part.indexCount / 3 * batch.instanceCount);
   }
   glFrontFace(GL_CCW);
 }
@@ -612,8 +705,8 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
     env.fogEnd *= squeeze;
   }
 
-  const Frustum light = FrustumFromMatrix(fit.viewProjection);
-  s.CollectItems(FrustumFromMatrix(viewProjection), s.quality.shadowMapSize > 0 ? &light : nullptr, camera);
+  s.CollectItems(FrustumFromMatrix(viewProjection), s.quality.shadowMapSize > 0 ? &fit : nullptr, sunDirection,
+                 camera);
   s.BuildBatches();
   s.UploadInstances();
 
@@ -636,6 +729,7 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
       std::find_if(s.batches.begin(), s.batches.end(),
                    [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
       s.batches.begin());
+  if (s.quality.depthPrepass) s.DrawDepthPrepass(viewProjection, firstTransparent);
   s.SetFrameUniforms(viewProjection, camera, env, towardsSun, fit);
   s.DrawSurfaceBatches(0, firstTransparent);
   s.DrawSky(camera.view, projection, env, towardsSun);
@@ -646,7 +740,7 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(s.surfaceProgram.Id());
+    glUseProgram(s.Surface().program.Id());
     s.DrawSurfaceBatches(firstTransparent, s.batches.size());
     glDisable(GL_BLEND);
   }

@@ -55,6 +55,9 @@ struct RenderQuality {
   float shadowDistance = 60.0f;  // metres of view the shadows cover, fading out towards the end
   int anisotropy = 8;            // most texture taps along a surface seen at a grazing angle; 1: plain trilinear
   float drawDistance = 0.0f;     // metres: nothing further is drawn and the fog closes in before it; 0: the camera's
+  bool softShadows = true;       // four filtered shadow taps a pixel instead of one
+  bool fullLighting = true;      // Cook-Torrance and a sky reflection instead of Lambert with a Blinn-Phong highlight
+  bool depthPrepass = false;     // opaque depth first, so every pixel is shaded once: for fill-bound renderers
 };
 
 // What the driver of the current context does well.
@@ -72,7 +75,12 @@ struct RenderStats {
   int instances = 0;        // mesh parts drawn in the main pass
   int drawCalls = 0;        // main-pass draws; copies sharing mesh part and material count once
   int shadowDrawCalls = 0;  // shadow-map draws, one per mesh with casters in reach of the view
+  int triangles = 0;        // triangles handed to the driver in the main pass
+  int shadowTriangles = 0;  // and in the shadow map
 };
+
+// What the driver of the current context does well (Renderer::Caps of a renderer made in that context).
+RendererCaps ReadRendererCaps();
 
 class Renderer {
  public:

@@ -36,6 +36,7 @@ uniform bool uWorldTiling;  // uvs from the world position instead of the mesh, 
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
+invariant gl_Position;  // the same as the depth pass's to the bit, so a depth prepass never fights the surfaces
 
 // The world position on the axis plane the normal points at most, upright and unmirrored seen from outside, laid
 // out as the mesh library lays out a box's faces.
@@ -56,6 +57,8 @@ void main() {
 )";
 
 const char* const kSurfaceFragment = R"(
+// Variants, by a #define before this text: SOFT_SHADOWS (four filtered taps instead of one), FULL_LIGHTING
+// (Cook-Torrance with a sky reflection instead of Lambert with a Blinn-Phong highlight).
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -85,19 +88,31 @@ uniform bool uShadows;       // false: no shadow map, everything facing the sun 
 
 const float kPi = 3.14159265;
 
+// x to the fifth, in multiplications (pow is a logarithm and an exponential on a software renderer).
+float Pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
+
 // 1 = lit, 0 = in shadow. Offsetting along the normal by about a texel keeps surfaces from shadowing themselves.
 float SunVisibility(vec3 position, vec3 normal, float distanceToCamera) {
   vec3 p = (uShadowMatrix * vec4(position + normal * (1.5 * uShadow.x), 1.0)).xyz;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float depth = p.z - 0.0002;
-  float tap = 0.5 * uShadow.y;
+#ifdef SOFT_SHADOWS
   // Four bilinear comparison taps: a smooth edge about two texels wide.
+  float tap = 0.5 * uShadow.y;
   float lit = texture(uShadowMap, vec3(p.xy + vec2(-tap, -tap), depth));
   lit += texture(uShadowMap, vec3(p.xy + vec2(tap, -tap), depth));
   lit += texture(uShadowMap, vec3(p.xy + vec2(-tap, tap), depth));
   lit += texture(uShadowMap, vec3(p.xy + vec2(tap, tap), depth));
+  lit *= 0.25;
+#else
+  // One bilinear comparison tap: an edge one texel wide.
+  float lit = texture(uShadowMap, vec3(p.xy, depth));
+#endif
   float fade = clamp((distanceToCamera - uShadow.z) / (uShadow.w - uShadow.z), 0.0, 1.0);
-  return mix(lit * 0.25, 1.0, fade);
+  return mix(lit, 1.0, fade);
 }
 
 float FogAmount(float distanceToCamera) {
@@ -119,33 +134,43 @@ void main() {
   float nDotL = max(dot(n, l), 0.0);
   float nDotV = max(dot(n, v), 0.0001);
   float nDotH = max(dot(n, h), 0.0);
-  float vDotH = max(dot(v, h), 0.0);
   float metallic = uMetallicRoughness.x;
   float roughness = max(uMetallicRoughness.y, 0.045);
-
-  // Cook-Torrance with GGX distribution, Schlick-GGX geometry and Schlick Fresnel.
   float a = roughness * roughness;
   float a2 = a * a;
+  vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+  float sun = nDotL > 0.0 ? (uShadows ? SunVisibility(vWorldPosition, n, distanceToCamera) : 1.0) : 0.0;
+  vec3 hemisphere = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+
+#ifdef FULL_LIGHTING
+  // Cook-Torrance with GGX distribution, Schlick-GGX geometry and Schlick Fresnel.
+  float vDotH = max(dot(v, h), 0.0);
   float dTerm = nDotH * nDotH * (a2 - 1.0) + 1.0;
   float distribution = a2 / (kPi * dTerm * dTerm);
   float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
   float geometry = (nDotL / (nDotL * (1.0 - k) + k)) * (nDotV / (nDotV * (1.0 - k) + k));
-  vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
-  vec3 fresnel = f0 + (vec3(1.0) - f0) * pow(1.0 - vDotH, 5.0);
+  vec3 fresnel = f0 + (vec3(1.0) - f0) * Pow5(1.0 - vDotH);
   vec3 specular = distribution * geometry * fresnel / max(4.0 * nDotL * nDotV, 0.0001);
   vec3 diffuse = (vec3(1.0) - fresnel) * (1.0 - metallic) * base.rgb / kPi;
-  float sun = nDotL > 0.0 ? (uShadows ? SunVisibility(vWorldPosition, n, distanceToCamera) : 1.0) : 0.0;
   // The sun colour is the light on a surface facing it, so a white wall in full sun shows the sun colour.
   vec3 colour = (diffuse + specular) * uSunColor * (kPi * nDotL * sun);
 
   // Sky and ground light, and a blurred sky reflection so metals are never black.
-  vec3 hemisphere = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 r = reflect(-v, n);
   vec3 sky = r.y >= 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(r.y)) : uAmbientGround;
   vec3 reflection = mix(sky, hemisphere, roughness);
-  vec3 ambientFresnel = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nDotV, 5.0);
+  vec3 ambientFresnel = f0 + (max(vec3(1.0 - roughness), f0) - f0) * Pow5(1.0 - nDotV);
   colour += hemisphere * base.rgb * (1.0 - metallic) * (vec3(1.0) - ambientFresnel);
   colour += reflection * ambientFresnel;
+#else
+  // Lambert and a normalised Blinn-Phong highlight about as wide as the GGX one; metals take the ambient light in
+  // their own colour, so they keep their tint without the sky reflection.
+  float shininess = 2.0 / max(a2, 0.0005) - 2.0;
+  float highlight = (shininess + 8.0) / (8.0 * kPi) * exp2(shininess * 1.4427 * (nDotH - 1.0));
+  vec3 diffuse = (1.0 - metallic) * base.rgb / kPi;
+  vec3 colour = (diffuse + f0 * highlight) * uSunColor * (kPi * nDotL * sun);
+  colour += hemisphere * mix(base.rgb, f0, metallic);
+#endif
   colour += uEmissive;
 
   colour = mix(colour, uFogColor, FogAmount(distanceToCamera));
@@ -161,9 +186,11 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 
 uniform mat4 uViewProjection;
+invariant gl_Position;
 
 void main() {
-  gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
 }
 )";
 

@@ -8,11 +8,11 @@ namespace ds::shaders {
 // Colour helpers shared by every fragment shader that writes to the screen (soft highlight roll-off, sRGB encode).
 extern const char* const kDisplayColour;
 
-// Lit, shadowed, fogged surfaces; one instanced draw per mesh part and material.
+// Lit, shadowed, fogged surfaces; one instanced draw per mesh part and material. Variants by #define: see the text.
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 
-// Depth only, from the sun, for the shadow map.
+// Depth only: from the sun for the shadow map, and from the camera for a depth prepass.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 

@@ -57,7 +57,29 @@ ShadowFit FitShadowToCamera(const glm::mat4& view, const glm::mat4& projection, 
   lightProjection[3][0] += offset.x;
   lightProjection[3][1] += offset.y;
 
-  return ShadowFit{lightProjection * lightView, 2.0f * radius / static_cast<float>(mapSize)};
+  ShadowFit fit{lightProjection * lightView, 2.0f * radius / static_cast<float>(mapSize)};
+  fit.receivers = FrustumFromMatrix(projection * view);
+  const glm::vec3 eyeAt = glm::vec3(glm::inverse(view)[3]);
+  const glm::vec3 forward = glm::normalize(farCentre - nearCentre);
+  fit.receivers.planes[5] = glm::vec4(-forward, glm::dot(forward, eyeAt) + distance);  // the far plane at `distance`
+  fit.lowestReceiver = INFINITY;
+  for (float depth : {-1.0f, farDepth}) {
+    for (float x : {-1.0f, 1.0f}) {
+      for (float y : {-1.0f, 1.0f}) fit.lowestReceiver = std::min(fit.lowestReceiver, toWorld(x, y, depth).y);
+    }
+  }
+  return fit;
+}
+
+bool CastsIntoView(const ShadowFit& fit, const BoundingBox& caster, glm::vec3 sunDirection, float casterReach,
+                   float lowestSurface) {
+  const glm::vec3 down = glm::normalize(sunDirection);
+  const float lowest = std::max(fit.lowestReceiver, lowestSurface);
+  float length = casterReach;
+  if (down.y < -0.05f) length = std::clamp((caster.max.y - lowest) / -down.y, 0.0f, casterReach);
+  const glm::vec3 sweep = down * length;
+  const BoundingBox swept{glm::min(caster.min, caster.min + sweep), glm::max(caster.max, caster.max + sweep)};
+  return Intersects(fit.receivers, swept);
 }
 
 }  // namespace ds

@@ -71,6 +71,12 @@ void UiFonts::UseBuiltIn(ImFontAtlas& atlas) {
   bold_.assign(std::size(kBakedSizes), builtIn);
 }
 
+void UiFonts::ReleaseFiles(ImFontAtlas& atlas) {
+  atlas.ClearInputData();  // ImGui's own copy of each file at each size, megabytes in all
+  regularData_ = {};
+  boldData_ = {};
+}
+
 ImFont* UiFonts::Pick(float pixelSize, bool bold) const {
   const std::vector<ImFont*>& fonts = bold ? bold_ : regular_;
   // Nearest by ratio: 30 px is drawn from the 32 px bake, not the 25 px one.

@@ -15,6 +15,8 @@ class UiFonts {
   void Add(ImFontAtlas& atlas, std::vector<std::string>& problems);
   // Uses ImGui's built-in font for everything, for an atlas that was cleared because baking the files failed.
   void UseBuiltIn(ImFontAtlas& atlas);
+  // Lets the font files go once the atlas is built: the glyphs are in the atlas and its fonts from then on.
+  void ReleaseFiles(ImFontAtlas& atlas);
 
   // The baked font nearest to `pixelSize` (in real screen pixels), to be drawn scaled to that size.
   ImFont* Pick(float pixelSize, bool bold) const;
@@ -24,7 +26,7 @@ class UiFonts {
   static constexpr float kBakedSizes[] = {13.0f, 16.0f, 20.0f, 25.0f, 32.0f, 40.0f, 52.0f, 68.0f};
 
  private:
-  std::vector<unsigned char> regularData_, boldData_;  // the atlas reads these while building; kept for its life
+  std::vector<unsigned char> regularData_, boldData_;  // the atlas reads these while building
   std::vector<ImFont*> regular_, bold_;                // one per baked size
 };
 

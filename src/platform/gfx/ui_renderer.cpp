@@ -2,7 +2,6 @@
 
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <array>
@@ -11,7 +10,9 @@
 #include <glm/common.hpp>
 
 #include "platform/core/log.h"
+#include "platform/gfx/gl_info.h"
 #include "platform/gfx/text_layout.h"
+#include "platform/gfx/ui_backend.h"
 #include "platform/gfx/ui_fonts.h"
 #include "platform/gfx/ui_sprites.h"
 
@@ -41,8 +42,8 @@ ScreenRect FitAspect(const ScreenRect& outer, glm::vec2 shape) {
 
 struct UiRenderer::State {
   ImGuiContext* context = nullptr;
-  bool backendReady = false;
-  ImTextureID atlasTexture = nullptr;  // fonts and sprites, one texture
+  std::unique_ptr<UiBackend> backend;
+  GlTexture glyphs;  // the fonts' atlas, one channel
   UiFonts fonts;
   UiSprites sprites;
   std::vector<std::string> problems;
@@ -60,17 +61,15 @@ struct UiRenderer::State {
   std::array<Rotation, kMaxRotations> rotations{};
   int rotationDepth = 0;
   std::vector<TextLine> lines;     // reused by every DrawText and MeasureText
+  int drawCalls = 0, triangles = 0;  // of the last Render
 
   ~State() {
-    if (context == nullptr) return;
-    ImGui::SetCurrentContext(context);
-    if (backendReady) ImGui_ImplOpenGL3_Shutdown();
-    ImGui::DestroyContext(context);
+    if (context != nullptr) ImGui::DestroyContext(context);
   }
 
   // Rounds to whole pixels so glyphs land on the pixel grid.
   float Snap(float value) const { return std::round(value * pixelScale) / pixelScale; }
-  void DrawImagePart(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uvMin, ImVec2 uvMax, ImU32 tint);
+  void DrawImagePart(ImVec2 min, ImVec2 max, ImVec2 uvMin, ImVec2 uvMax, ImU32 tint);
 };
 
 std::unique_ptr<UiRenderer> UiRenderer::Create(const std::filesystem::path& contentDir, std::string& error) {
@@ -81,47 +80,51 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(const std::filesystem::path& cont
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // ImGui keeps no files of ours
   io.LogFilename = nullptr;
+  state->backend = UiBackend::Create(error);
+  if (!state->backend) {
+    error = "ui: " + error;
+    return nullptr;
+  }
 
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   ImFontAtlas& atlas = *io.Fonts;
-  atlas.TexGlyphPadding = 2;  // the atlas is mipmapped for sprites; keep glyphs apart at the first level down
-  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;  // only as tall as the fonts and sprites need
+  atlas.TexGlyphPadding = 1;
+  atlas.TexDesiredWidth = std::min(4096, static_cast<int>(largest));
+  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;  // only as tall as the fonts need
   state->fonts.Add(atlas, state->problems);
-  state->sprites.Load(contentDir / "sprites", atlas, state->problems);
   if (!atlas.Build()) {
     state->problems.push_back("the DejaVu fonts could not be baked; using the built-in font");
     atlas.Clear();
     state->fonts.UseBuiltIn(atlas);
-    state->sprites.Reserve(atlas);
     atlas.Build();
   }
-  GLint largest = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  if (atlas.TexWidth > largest || atlas.TexHeight > largest) {
-    state->problems.push_back("the fonts and sprites need a " + std::to_string(atlas.TexWidth) + " x " +
-                              std::to_string(atlas.TexHeight) + " atlas; this GPU allows " + std::to_string(largest) +
-                              ": use fewer or smaller sprites");
-  }
-  state->sprites.Place(atlas);
-  LogInfo("ui: fonts and " + std::to_string(state->sprites.Count()) + " sprites in a " +
-          std::to_string(atlas.TexWidth) + " x " + std::to_string(atlas.TexHeight) + " atlas");
-  for (const std::string& problem : state->problems) LogError("ui: " + problem);
+  // The glyphs as one channel of coverage: a quarter of the memory of the RGBA copy ImGui would make.
+  unsigned char* coverage = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsAlpha8(&coverage, &width, &height);
+  state->glyphs = GlTexture::Create();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, state->glyphs.Id());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(state->glyphs.Id())));
+  atlas.ClearTexData();  // the GPU has the glyphs
+  state->fonts.ReleaseFiles(atlas);
 
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-    error = "ui: the Dear ImGui OpenGL 3 backend could not start (no OpenGL 3.3 functions)";
-    return nullptr;
-  }
-  state->backendReady = true;
-  // Upload the atlas now rather than in the first frame, with mipmaps for sprites drawn smaller than they are.
-  if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
-    error = "ui: the Dear ImGui OpenGL 3 backend could not build its shader or font texture";
-    return nullptr;
-  }
-  state->atlasTexture = atlas.TexID;
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas.TexID)));
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // A software renderer keeps textures in the process's own memory, where the sprites would be its largest part.
+  const bool compress = IsSoftwareRenderer() && epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+  state->sprites.Load(contentDir / "sprites", largest, compress, state->problems);
   glBindTexture(GL_TEXTURE_2D, 0);
-  atlas.ClearTexData();  // the GPU has the atlas; the CPU copies are megabytes
+  const glm::ivec2 spriteSize = state->sprites.TextureSize();
+  LogInfo("ui: fonts in a " + std::to_string(width) + " x " + std::to_string(height) + " texture, " +
+          std::to_string(state->sprites.Count()) + " sprites in a " + std::to_string(spriteSize.x) + " x " +
+          std::to_string(spriteSize.y) + (compress ? " compressed one" : " one"));
+  for (const std::string& problem : state->problems) LogError("ui: " + problem);
   return std::unique_ptr<UiRenderer>(new UiRenderer(std::move(state)));
 }
 
@@ -151,7 +154,6 @@ void UiRenderer::BeginFrame(glm::vec2 windowSize, glm::vec2 drawableSize) {
   s.pixelScale = pixels.x / window.x;
   io.DisplayFramebufferScale = ImVec2(s.pixelScale, pixels.y / window.y);
   io.DeltaTime = 1.0f / 60.0f;  // ImGui animates nothing of ours; it only must be positive
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   s.drawList = ImGui::GetBackgroundDrawList();
   s.clipDepth = 0;
@@ -168,17 +170,18 @@ void UiRenderer::DrawRect(const ScreenRect& rect, glm::vec4 color, float cornerR
                             ToImColor(color), radius, radius > 0.0f ? ImDrawFlags_RoundCornersAll : 0);
 }
 
-void UiRenderer::State::DrawImagePart(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uvMin, ImVec2 uvMax,
-                                      ImU32 tint) {
+void UiRenderer::State::DrawImagePart(ImVec2 min, ImVec2 max, ImVec2 uvMin, ImVec2 uvMax, ImU32 tint) {
   if (max.x <= min.x || max.y <= min.y) return;
-  drawList->AddImage(texture, min, max, uvMin, uvMax, tint);
+  // Drawn with the glyphs' texture id, so pictures and text of one clip rectangle stay one draw; the moved u
+  // tells the shader to sample the sprites instead.
+  drawList->AddImage(ImGui::GetIO().Fonts->TexID, min, max, ImVec2(uvMin.x + kSpriteUvOffset, uvMin.y),
+                     ImVec2(uvMax.x + kSpriteUvOffset, uvMax.y), tint);
 }
 
 void UiRenderer::DrawImage(const ScreenRect& rect, SpriteId spriteId, const ImageStyle& style) {
   State& s = *state_;
   const UiSprite* sprite = s.sprites.Get(static_cast<uint32_t>(spriteId));
   if (s.drawList == nullptr || sprite == nullptr || !IsDrawable(rect)) return;
-  const ImTextureID texture = s.atlasTexture;
   const ImU32 tint = ToImColor(style.tint);
   const auto& b = sprite->border;
   const bool sliced = style.nineSlice && (b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0);
@@ -188,7 +191,7 @@ void UiRenderer::DrawImage(const ScreenRect& rect, SpriteId spriteId, const Imag
     const glm::vec4 part = glm::clamp(style.uvRect, 0.0f, 1.0f);
     const glm::vec2 uvMin = glm::mix(sprite->uvMin, sprite->uvMax, glm::vec2(part.x, part.y));
     const glm::vec2 uvMax = glm::mix(sprite->uvMin, sprite->uvMax, glm::vec2(part.z, part.w));
-    s.DrawImagePart(texture, ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ImVec2(uvMin.x, uvMin.y),
+    s.DrawImagePart(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ImVec2(uvMin.x, uvMin.y),
                     ImVec2(uvMax.x, uvMax.y), tint);
     return;
   }
@@ -216,8 +219,8 @@ void UiRenderer::DrawImage(const ScreenRect& rect, SpriteId spriteId, const Imag
                        sprite->uvMax.y};
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      s.DrawImagePart(texture, ImVec2(xs[column], ys[row]), ImVec2(xs[column + 1], ys[row + 1]),
-                      ImVec2(us[column], vs[row]), ImVec2(us[column + 1], vs[row + 1]), tint);
+      s.DrawImagePart(ImVec2(xs[column], ys[row]), ImVec2(xs[column + 1], ys[row + 1]), ImVec2(us[column], vs[row]),
+                      ImVec2(us[column + 1], vs[row + 1]), tint);
     }
   }
 }
@@ -316,8 +319,20 @@ void UiRenderer::Render() {
   while (s.clipDepth > 0) PopClipRect();
   while (s.rotationDepth > 0) PopRotation();
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  const ImDrawData* data = ImGui::GetDrawData();
+  s.backend->Render(*data, s.glyphs, s.sprites.Texture());
+  s.drawCalls = s.triangles = 0;
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (const ImDrawCmd& command : data->CmdLists[i]->CmdBuffer) {
+      if (command.ElemCount == 0) continue;
+      ++s.drawCalls;
+      s.triangles += static_cast<int>(command.ElemCount / 3);
+    }
+  }
   s.drawList = nullptr;
 }
+
+int UiRenderer::DrawCalls() const { return state_->drawCalls; }
+int UiRenderer::Triangles() const { return state_->triangles; }
 
 }  // namespace ds

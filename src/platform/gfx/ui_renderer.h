@@ -1,9 +1,9 @@
 #pragma once
 // UI drawing in window coordinates (origin top-left, y down): rectangles, sprites (tinted, 9-sliced, partial), text
 // (DejaVu Sans regular and bold, baked at several pixel sizes so it stays crisp at any window scale; aligned,
-// wrapped, outlined) and clip rectangles. Dear ImGui supplies only the draw lists, the font atlas and the OpenGL
-// backend; the UI model lives elsewhere. Sprites come from `content/sprites/sprites.json` and are packed into atlas
-// pages at start-up. A steady frame allocates nothing.
+// wrapped, outlined) and clip rectangles. Dear ImGui supplies only the draw lists and the font atlas, drawn by our
+// own backend (ui_backend.h); the UI model lives elsewhere. The glyphs live in a one-channel texture and the sprites
+// of `content/sprites/sprites.json` in an RGBA one, neither mipmapped. A steady frame allocates nothing.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -82,6 +82,9 @@ class UiRenderer {
   void PopRotation();
   // Draws the frame's commands into the current framebuffer.
   void Render();
+  // Draw calls and triangles of the last Render.
+  int DrawCalls() const;
+  int Triangles() const;
 
   // Width and height of `text` as DrawText would lay it out (wrapWidth 0: no wrapping).
   glm::vec2 MeasureText(std::string_view text, float size, bool bold, float wrapWidth = 0.0f) const;

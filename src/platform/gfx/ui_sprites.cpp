@@ -1,91 +1,177 @@
 #include "platform/gfx/ui_sprites.h"
 
-#include <imgui.h>
+#include <stb_dxt.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
+#include "platform/gfx/bitmap.h"
 #include "platform/render/sprite_manifest.h"
 
 namespace ds {
 namespace {
 
-// Edge pixels repeated around each sprite, so filtering and the first mip levels never pick up a neighbour.
-constexpr int kPadding = 4;
-// The atlas is at most this wide; one sprite may not be wider or taller.
-constexpr int kLargestSide = 4096 - 2 * kPadding;
+// Edge pixels repeated around each sprite, so bilinear filtering at its border never picks up a neighbour.
+constexpr int kPadding = 2;
+constexpr int kAtlasWidth = 4096;
+constexpr int kBlock = 4;  // compressed textures come in 4 × 4 blocks: places and padded sizes are multiples of it
+
+int RoundUpToBlock(int value) { return (value + kBlock - 1) / kBlock * kBlock; }
+
+glm::ivec2 PaddedSize(glm::ivec2 size) {
+  return {RoundUpToBlock(size.x + 2 * kPadding), RoundUpToBlock(size.y + 2 * kPadding)};
+}
+
+struct Placement {
+  int x = 0, y = 0;  // top-left of the padded rectangle in the texture
+  bool placed = false;
+};
+
+// Shelf packing, tallest first: rows as tall as their first picture, filled left to right. Returns the height used.
+int Pack(const std::vector<glm::ivec2>& sizes, int width, int height, std::vector<Placement>& places) {
+  std::vector<size_t> order(sizes.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].y > sizes[b].y; });
+  places.assign(sizes.size(), Placement{});
+  int x = 0, y = 0, row = 0;
+  for (size_t i : order) {
+    const glm::ivec2 padded = PaddedSize(sizes[i]);
+    if (padded.x > width) continue;
+    if (x + padded.x > width) {
+      x = 0;
+      y += row;
+      row = 0;
+    }
+    if (y + padded.y > height) continue;
+    places[i] = {x, y, true};
+    x += padded.x;
+    row = std::max(row, padded.y);
+  }
+  return y + row;
+}
+
+// `picture` with its edge pixels repeated all round, kPadding or a little more to fill whole blocks.
+Bitmap Padded(const Bitmap& picture) {
+  Bitmap out;
+  const glm::ivec2 size = PaddedSize({picture.width, picture.height});
+  out.width = size.x;
+  out.height = size.y;
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y) {
+    const int sourceY = std::clamp(y - kPadding, 0, picture.height - 1);
+    for (int x = 0; x < out.width; ++x) {
+      const int sourceX = std::clamp(x - kPadding, 0, picture.width - 1);
+      std::memcpy(out.PixelAt(x, y), picture.PixelAt(sourceX, sourceY), 4);
+    }
+  }
+  return out;
+}
+
+// `image` (whole blocks) as DXT5 blocks, row by row.
+std::vector<uint8_t> CompressDxt5(const Bitmap& image) {
+  std::vector<uint8_t> blocks(static_cast<size_t>(image.width / kBlock) * (image.height / kBlock) * 16);
+  uint8_t* out = blocks.data();
+  uint8_t block[kBlock * kBlock * 4];
+  for (int y = 0; y < image.height; y += kBlock) {
+    for (int x = 0; x < image.width; x += kBlock, out += 16) {
+      for (int row = 0; row < kBlock; ++row) std::memcpy(block + row * kBlock * 4, image.PixelAt(x, y + row), 16);
+      stb_compress_dxt_block(out, block, 1, STB_DXT_NORMAL);
+    }
+  }
+  return blocks;
+}
 
 }  // namespace
 
-void UiSprites::Load(const std::filesystem::path& folder, ImFontAtlas& atlas, std::vector<std::string>& problems) {
+void UiSprites::Load(const std::filesystem::path& folder, int largestTexture, bool compress,
+                     std::vector<std::string>& problems) {
   const std::filesystem::path listFile = folder / "sprites.json";
   SpriteManifest manifest = LoadSpriteManifest(listFile);
   problems.insert(problems.end(), manifest.errors.begin(), manifest.errors.end());
 
+  // First the sizes alone (no decoding), to pack; then each picture decoded into its place.
+  std::vector<SpriteDef> defs;
+  std::vector<glm::ivec2> sizes;
   for (SpriteDef& def : manifest.sprites) {
+    const std::string label = listFile.string() + ": sprite \"" + def.name + "\": ";
+    const std::filesystem::path file = folder / def.file;
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info(file.c_str(), &width, &height, &channels)) {
+      const char* reason = stbi_failure_reason();
+      problems.push_back(label + file.string() + ": cannot read image (" + (reason ? reason : "unknown reason") + ")");
+      continue;
+    }
+    if (width != def.width || height != def.height) {
+      // The picture is the truth; the list only helps layout before loading.
+      problems.push_back(label + "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                         ", the list says " + std::to_string(def.width) + " x " + std::to_string(def.height));
+      def.border[0] = std::min(def.border[0], width / 2);
+      def.border[2] = std::min(def.border[2], width / 2);
+      def.border[1] = std::min(def.border[1], height / 2);
+      def.border[3] = std::min(def.border[3], height / 2);
+    }
+    defs.push_back(std::move(def));
+    sizes.emplace_back(width, height);
+  }
+  const int width = std::min(kAtlasWidth, largestTexture);
+  std::vector<Placement> places;
+  const int height = std::max(Pack(sizes, width, largestTexture, places), 1);
+
+  textureSize_ = {defs.empty() ? 1 : width, defs.empty() ? 1 : height};
+  texture_ = GlTexture::Create();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_.Id());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const uint8_t transparent[4] = {0, 0, 0, 0};
+  compress = compress && !defs.empty();
+  if (compress) {
+    const GLsizei bytes = textureSize_.x / kBlock * ((textureSize_.y + kBlock - 1) / kBlock) * 16;
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, textureSize_.x, textureSize_.y, 0,
+                           bytes, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSize_.x, textureSize_.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 defs.empty() ? transparent : nullptr);
+  }
+
+  const glm::vec2 texel = 1.0f / glm::vec2(textureSize_);
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const std::string label = listFile.string() + ": sprite \"" + defs[i].name + "\": ";
+    if (!places[i].placed) {
+      problems.push_back(label + "no room left in a " + std::to_string(width) + " x " +
+                         std::to_string(largestTexture) + " texture");
+      continue;
+    }
     Bitmap picture;
     std::string error;
-    const std::string label = listFile.string() + ": sprite \"" + def.name + "\": ";
-    if (!LoadPng(folder / def.file, picture, error)) {
+    if (!LoadPng(folder / defs[i].file, picture, error)) {
       problems.push_back(label + error);
       continue;
     }
-    if (picture.width > kLargestSide || picture.height > kLargestSide) {
-      problems.push_back(label + "the picture is larger than " + std::to_string(kLargestSide) + " pixels a side");
-      continue;
-    }
-    if (picture.width != def.width || picture.height != def.height) {
-      // The picture is the truth; the list only helps layout before loading.
-      problems.push_back(label + "the picture is " + std::to_string(picture.width) + " x " +
-                         std::to_string(picture.height) + ", the list says " + std::to_string(def.width) + " x " +
-                         std::to_string(def.height));
-      def.border[0] = std::min(def.border[0], picture.width / 2);
-      def.border[2] = std::min(def.border[2], picture.width / 2);
-      def.border[1] = std::min(def.border[1], picture.height / 2);
-      def.border[3] = std::min(def.border[3], picture.height / 2);
-    }
     BleedTransparentEdges(picture);
+    const Bitmap padded = Padded(picture);
+    if (compress) {
+      const std::vector<uint8_t> blocks = CompressDxt5(padded);
+      glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, places[i].x, places[i].y, padded.width, padded.height,
+                                GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, static_cast<GLsizei>(blocks.size()), blocks.data());
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, places[i].x, places[i].y, padded.width, padded.height, GL_RGBA,
+                      GL_UNSIGNED_BYTE, padded.rgba.data());
+    }
     UiSprite sprite;
     sprite.size = glm::vec2(static_cast<float>(picture.width), static_cast<float>(picture.height));
-    for (size_t side = 0; side < 4; ++side) sprite.border[side] = static_cast<float>(def.border[side]);
+    for (size_t side = 0; side < 4; ++side) sprite.border[side] = static_cast<float>(defs[i].border[side]);
+    sprite.uvMin = glm::vec2(places[i].x + kPadding, places[i].y + kPadding) * texel;
+    sprite.uvMax = sprite.uvMin + sprite.size * texel;
     sprites_.push_back(sprite);
-    pictures_.push_back(std::move(picture));
-    byName_.emplace(def.name, static_cast<uint32_t>(sprites_.size()));
+    byName_.emplace(defs[i].name, static_cast<uint32_t>(sprites_.size()));
   }
-  Reserve(atlas);
-}
-
-void UiSprites::Reserve(ImFontAtlas& atlas) {
-  atlasRects_.clear();
-  for (const Bitmap& picture : pictures_) {
-    atlasRects_.push_back(atlas.AddCustomRectRegular(picture.width + 2 * kPadding, picture.height + 2 * kPadding));
-  }
-  // As wide as any sprite may be; many sprites then make the atlas taller, never too narrow to pack.
-  atlas.TexDesiredWidth = pictures_.empty() ? 0 : 4096;
-}
-
-void UiSprites::Place(ImFontAtlas& atlas) {
-  unsigned char* pixels = nullptr;
-  int width = 0, height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
-  for (size_t i = 0; i < pictures_.size(); ++i) {
-    const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(atlasRects_[i]);
-    const Bitmap& picture = pictures_[i];
-    if (!rect->IsPacked()) continue;
-    for (int row = 0; row < rect->Height; ++row) {
-      const int sourceRow = std::clamp(row - kPadding, 0, picture.height - 1);
-      unsigned char* target = pixels + (static_cast<size_t>(rect->Y + row) * width + rect->X) * 4;
-      for (int column = 0; column < rect->Width; ++column) {
-        const int sourceColumn = std::clamp(column - kPadding, 0, picture.width - 1);
-        std::memcpy(target + column * 4, picture.PixelAt(sourceColumn, sourceRow), 4);
-      }
-    }
-    const glm::vec2 uvScale(atlas.TexUvScale.x, atlas.TexUvScale.y);
-    sprites_[i].uvMin = glm::vec2(rect->X + kPadding, rect->Y + kPadding) * uvScale;
-    sprites_[i].uvMax = sprites_[i].uvMin + sprites_[i].size * uvScale;
-  }
-  pictures_.clear();
-  pictures_.shrink_to_fit();
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 uint32_t UiSprites::Find(std::string_view name) const {

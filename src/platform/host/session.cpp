@@ -109,6 +109,7 @@ std::unique_ptr<GameSession> GameSession::Create(const HostOptions& options,
   const std::filesystem::path prefsPath = options.prefsPath.empty() ? PrefsStore::DefaultPath() : options.prefsPath;
   s->prefs_ = PrefsStore::Open(prefsPath, error);
   if (!s->prefs_) return nullptr;
+  s->graphics_ = std::make_unique<GraphicsOptions>(*s->prefs_);
   s->catalog_.SetMeshLookup([](std::string_view name) { return HasMesh(name); });
   if (!s->catalog_.Load(options.contentDir, error)) return nullptr;
   s->scenes_ = ContentSceneSource::Open(options.contentDir, error);
@@ -124,6 +125,7 @@ std::unique_ptr<GameSession> GameSession::Create(const HostOptions& options,
   w.SetSceneSource(s->scenes_.get());
   w.SetService<ContentCache>(&s->scenes_->cache());  // what the scene loads read, for the objects they make
   w.SetService<PrefsStore>(s->prefs_.get());
+  w.SetService<GraphicsOptions>(s->graphics_.get());
   AssetCatalog* catalog = &s->catalog_;
   w.SetService<AssetCatalog>(catalog);  // what materials look like, for UI that shows them (paint swatches)
   w.SetAssetValidator([catalog](TypeKind kind, Name name) { return catalog->Exists(kind, name); });

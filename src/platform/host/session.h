@@ -12,6 +12,7 @@
 #include "platform/host/console.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/asset_catalog.h"
+#include "platform/render/graphics_settings.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
@@ -59,6 +60,8 @@ class GameSession {
 
   World& world() { return *world_; }
   PrefsStore& prefs() { return *prefs_; }
+  // The graphics settings (also the world's GraphicsOptions service).
+  GraphicsOptions& graphics() { return *graphics_; }
   AssetCatalog& catalog() { return catalog_; }
   HeadlessPlatform& platform() { return *platform_; }
   Console& console() { return *console_; }
@@ -70,6 +73,7 @@ class GameSession {
   GameSession() = default;
   HostOptions options_;
   std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<GraphicsOptions> graphics_;
   AssetCatalog catalog_;
   std::unique_ptr<ContentSceneSource> scenes_;
   std::unique_ptr<HeadlessPlatform> platform_;

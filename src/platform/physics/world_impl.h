@@ -93,6 +93,15 @@ struct PhysicsWorld::Impl {
                  const btVector3& normal) const;
   QueryHit Sweep(const btConvexShape& shape, glm::vec3 from, glm::vec3 to, const QueryFilter& filter) const;
 
+  // Bullet's default pools hold 4096 contact manifolds and algorithms, 4 MB of memory touched at start-up; a course
+  // has a few dozen contacts at most, and a full pool falls back to the heap.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+
   void SnapshotVelocities();
   void HoldFrozenPoses();
   // Events (world_events.cpp): this step's manifolds into sorted pair sets, then diffed against the last step's.
@@ -103,7 +112,7 @@ struct PhysicsWorld::Impl {
   CollisionEvent MakeCollisionEvent(std::span<const Touch> manifolds) const;
 
   PhysicsWorldDef def;
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -1,0 +1,46 @@
+#pragma once
+// Where the 3D scene is drawn: straight into the window's framebuffer, or, for multisampling or a resolution scale
+// below 1, into an offscreen framebuffer that is then resolved and stretched onto the window, under the UI, which
+// is always drawn at the window's own resolution. Needs a current OpenGL 3.3 core or ES 3.0 context for its life.
+#include <glm/vec2.hpp>
+
+#include "platform/gfx/gl_object.h"
+
+namespace ds {
+
+class SceneTarget {
+ public:
+  SceneTarget() = default;
+  SceneTarget(const SceneTarget&) = delete;
+  SceneTarget& operator=(const SceneTarget&) = delete;
+
+  // `samples` per pixel (0: none; brought down to what the driver offers) and `scale` of the window's pixels (0.25
+  // to 1), used from the next Begin.
+  void Configure(int samples, float scale);
+  // Binds the framebuffer the scene is drawn into this frame and returns its size in pixels.
+  glm::ivec2 Begin(glm::ivec2 windowPixels);
+  // Puts the scene drawn since Begin onto the window's framebuffer and leaves that bound.
+  void End();
+
+  int Samples() const { return samples_; }
+  float Scale() const { return scale_; }
+  // The most samples the driver allows for a colour renderbuffer.
+  static int MaxSamples();
+
+ private:
+  struct Buffers {
+    GlFramebuffer framebuffer;
+    GlRenderbuffer colour, depth;
+  };
+  bool Offscreen() const { return samples_ > 0 || scale_ < 1.0f; }
+  static bool Make(Buffers& buffers, glm::ivec2 size, int samples, bool withDepth);
+
+  int samples_ = 0;
+  float scale_ = 1.0f;
+  glm::ivec2 window_{0}, size_{0};  // what the buffers were made for
+  Buffers scene_;                   // drawn into: multisampled when samples_ > 0
+  Buffers resolved_;                // the multisampled scene resolved at its own size
+  bool made_ = false;
+};
+
+}  // namespace ds
