@@ -5,6 +5,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/course/course_ui.h"
 #include "game/course/game_manager.h"
+#include "game/examiner/examiner.h"
 #include "game/replay/replay_system.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
@@ -17,6 +18,7 @@ void GameManager::GameComplete() {
   timeStartedInGamePlay = false;
   HideAllPanels();
   SetText(levelCompleteHits, std::to_string(collisionCount));
+  GiveDrivingTestVerdict(world(), true);
   FreezeCar();
   loadingPanel.SetActive(true);
   PrefsStore& prefs = Prefs(*this);
@@ -49,6 +51,7 @@ void GameManager::GameFailed() {
     timerGoing = false;
     timeStartedInGamePlay = false;
     SetText(levelFailedHits, std::to_string(collisionCount));
+    GiveDrivingTestVerdict(world(), false);
     FreezeCar();
     loadingPanel.SetActive(true);
     Invoke("GameFailedHandle", 2.0f);

@@ -268,7 +268,8 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
                                       {{"type", "LevelGeometry"},
                                        {"levels", levelsDir.string()},
                                        {"chapter", level.chapter},
-                                       {"index", level.index}}})},
+                                       {"index", level.index}},
+                                      {{"type", "RoadMap"}}})},
           {"children", std::move(children)}};
 }
 
@@ -295,9 +296,11 @@ Json BuildLevelGeometry(const LevelDef& level) {
     pieces.push_back(SpanBox("Wall" + std::to_string(w), span, 0.0f, span.length, 0.0f, kWallThickness, wall.height,
                              "course_wall", true));
   }
+  int heads = 0;  // the road map numbers the signal heads in scenery order
   for (size_t i = 0; i < level.scenery.size(); ++i) {
     const PieceDef& p = level.scenery[i];
     pieces.push_back(Piece(p.kind + std::to_string(i), *FindScenery(p.kind), p, false));
+    if (p.kind == "traffic_light") pieces.back()["components"].push_back({{"type", "SignalLamps"}, {"head", heads++}});
   }
   for (size_t i = 0; i < level.bays.size(); ++i)
     pieces.push_back(Piece("Bay" + std::to_string(i), BayLook(), level.bays[i], false));

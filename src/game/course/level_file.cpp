@@ -190,7 +190,7 @@ class LevelReader {
   }
 
   bool Road(const Json& j, const std::string& at, std::vector<RoadDef>& out) {
-    static constexpr std::string_view kKeys[] = {"points", "width", "kerbs", "lines"};
+    static constexpr std::string_view kKeys[] = {"points", "width", "kerbs", "lines", "oneway"};
     if (!j.is_object()) return Fail(at, "expected {\"points\": [[x, z], ...], \"width\": metres}");
     if (!KnownKeys(j, at, kKeys)) return false;
     RoadDef road;
@@ -206,8 +206,9 @@ class LevelReader {
         return Fail(at + "/points/" + std::to_string(i), "repeats the point before it");
     }
     if (!Number(j, at, "width", road.width, 3.0f, 40.0f, false) || !Flag(j, at, "kerbs", road.kerbs) ||
-        !Flag(j, at, "lines", road.lines))
+        !Flag(j, at, "lines", road.lines) || !Flag(j, at, "oneway", road.oneWay))
       return false;
+    if (road.lines && road.oneWay) return Fail(at + "/oneway", "a one-way road has no centre line");
     out.push_back(std::move(road));
     return true;
   }
@@ -249,7 +250,7 @@ class LevelReader {
   }
 
   bool Piece(const Json& j, const std::string& at, Kind kind, std::vector<PieceDef>& out) {
-    static constexpr std::string_view kKeys[] = {"kind", "model", "at", "heading"};
+    static constexpr std::string_view kKeys[] = {"kind", "model", "at", "heading", "phase"};
     static constexpr std::string_view kBayKeys[] = {"at", "heading"};
     if (!j.is_object()) return Fail(at, "expected {\"kind\": name, \"at\": [x, z], \"heading\": degrees}");
     PieceDef piece;
@@ -269,6 +270,8 @@ class LevelReader {
       }
     }
     if (!Point(j, at, "at", piece.at) || !Angle(j, at, piece.heading)) return false;
+    if (j.contains("phase") && piece.kind != "traffic_light") return Fail(at + "/phase", "only traffic lights have a phase");
+    if (!Number(j, at, "phase", piece.phase, 0.0f, 600.0f, false)) return false;
     out.push_back(std::move(piece));
     return true;
   }
@@ -281,7 +284,7 @@ class LevelReader {
   }
 
   bool Sign(const Json& j, const std::string& at, std::vector<SignDef>& out) {
-    static constexpr std::string_view kKeys[] = {"tag", "at", "heading", "width", "side"};
+    static constexpr std::string_view kKeys[] = {"tag", "at", "heading", "width", "side", "limit"};
     if (!j.is_object())
       return Fail(at, "expected {\"tag\": sign, \"at\": [x, z], \"heading\": degrees, \"width\": metres}");
     SignDef sign;
@@ -293,6 +296,13 @@ class LevelReader {
       return false;
     if (side != "left" && side != "right") return Fail(at + "/side", "expected \"left\" or \"right\"");
     sign.leftSide = side == "left";
+    if (sign.tag == "speedlimit") {
+      float limit = 50.0f;
+      if (!Number(j, at, "limit", limit, 5.0f, 130.0f, false)) return false;
+      sign.limit = static_cast<int>(limit);
+    } else if (j.contains("limit")) {
+      return Fail(at + "/limit", "only speed-limit boards have a limit");
+    }
     out.push_back(std::move(sign));
     return true;
   }
