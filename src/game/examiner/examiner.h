@@ -74,6 +74,8 @@ class Examiner : public Component {
   // "Driving test passed — 2 minor faults", "Driving test failed — 1 serious fault", ...
   std::string Summary() const;
   bool Passes() const;
+  // The marking table in use; null when it could not be read.
+  const MarkingTable* table() const { return table_.get(); }
 
  private:
   // ---- Rules (examiner_rules.cpp) ----

@@ -153,19 +153,35 @@ std::vector<Vec3> Join(const std::vector<Sample>& samples) {
   return line;
 }
 
-// Drops the points that lie on a straight line between their neighbours.
+// Keeps only the points the line needs to stay within `tolerance` of itself (Ramer-Douglas-Peucker): a move to
+// pass something becomes one straight slant instead of many short steps, which the follower reads as sharp bends.
+void Simplify(const std::vector<Vec3>& line, size_t first, size_t last, float tolerance, std::vector<Vec3>& out) {
+  const Vec2 a = Ground(line[first]), ab = Ground(line[last]) - a;
+  const float length = glm::length(ab);
+  float worst = 0.0f;
+  size_t at = first;
+  for (size_t k = first + 1; k < last; ++k) {
+    const Vec2 ap = Ground(line[k]) - a;
+    const float t = length < 1e-4f ? 0.0f : std::clamp(glm::dot(ap, ab) / (length * length), 0.0f, 1.0f);
+    const float off = std::max(glm::length(ap - ab * t),
+                               std::fabs(line[k].y - (line[first].y + t * (line[last].y - line[first].y))));
+    if (off > worst) {
+      worst = off;
+      at = k;
+    }
+  }
+  if (worst <= tolerance) {
+    out.push_back(line[last]);
+    return;
+  }
+  Simplify(line, first, at, tolerance, out);
+  Simplify(line, at, last, tolerance, out);
+}
+
 std::vector<Vec3> Simplify(const std::vector<Vec3>& line) {
   if (line.size() < 3) return line;
   std::vector<Vec3> kept = {line.front()};
-  for (size_t k = 1; k + 1 < line.size(); ++k) {
-    const Vec3 a = kept.back(), b = line[k + 1];
-    const Vec2 ab = Ground(b) - Ground(a);
-    const float length = glm::length(ab);
-    const float off = length < 1e-4f ? 0.0f : std::fabs((Ground(line[k]) - Ground(a)).x * ab.y - (Ground(line[k]) - Ground(a)).y * ab.x) / length;
-    const float t = length < 1e-4f ? 0.0f : glm::dot(Ground(line[k]) - Ground(a), ab) / (length * length);
-    if (off > 0.03f || std::fabs(line[k].y - (a.y + t * (b.y - a.y))) > 0.05f) kept.push_back(line[k]);
-  }
-  kept.push_back(line.back());
+  Simplify(line, 0, line.size() - 1, 0.08f, kept);
   return kept;
 }
 

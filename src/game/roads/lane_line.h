@@ -21,7 +21,7 @@ struct LaneLineOptions {
   float carHalfLength = 2.3f;
   float clearance = 0.55f;   // metres kept between the car's side and anything it passes
   float kerbMargin = 0.35f;  // and between the car's side and the road's edge
-  float shiftSlope = 0.22f;  // metres sideways per metre along when moving over to pass
+  float shiftSlope = 0.15f;  // metres sideways per metre along when moving over to pass
 };
 
 std::vector<Vec3> LaneLine(const RoadNetwork& roads, const std::vector<Vec3>& route,

@@ -70,9 +70,10 @@ enum class SignalPhase { Red, RedAmber, Green, Amber };
 const char* PhaseName(SignalPhase phase);
 bool ParsePhase(std::string_view name, SignalPhase& phase);
 
-// The cycle every signal head runs, red first.
+// The cycle every signal head runs, red first. The heads across a junction run half a cycle apart, so red lasts
+// as long as the other way's green and amber and a moment of red both ways.
 struct SignalTiming {
-  float red = 10.0f, redAmber = 2.0f, green = 10.0f, amber = 3.0f;
+  float red = 10.0f, redAmber = 1.5f, green = 7.0f, amber = 2.0f;
   float cycle() const { return red + redAmber + green + amber; }
   SignalPhase PhaseAt(double seconds) const;
 };
