@@ -38,7 +38,7 @@ void IntoLanes(const RoadNetwork& roads, std::vector<Sample>& samples, const Lan
     if (place.span < 0 || place.junction >= 0) continue;
     const RoadSpan& span = roads.spans()[place.span];
     const float aligned = glm::dot(s.t, span.dir);
-    if (!span.twoWay || std::fabs(aligned) < 0.85f) continue;
+    if (!span.twoWay || std::fabs(aligned) < 0.3f) continue;  // along the road, however the route weaves
     const Vec2 t = aligned > 0.0f ? span.dir : -span.dir;
     const float offset = roads.LaneOffset(span);
     const Vec2 c = Ground(span.a) + span.dir * place.along + RightOf(t) * offset;
