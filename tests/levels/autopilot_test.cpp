@@ -8,7 +8,6 @@
 #include "game/autopilot/autopilot.h"
 #include "game/course/game_manager.h"
 #include "game/guidance/instructions.h"
-#include "game/roads/road_map.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_components.h"
 
@@ -49,17 +48,8 @@ TEST_P(AutopilotTest, DrivesTheCourseToItsFinishWithNoHitSignallingInEveryZone) 
   std::string trail;  // where the car was at each hit, for the failure message
   int hits = 0;
   const int frameLimit = static_cast<int>(125.0 / world().time().deltaTime);
-  RoadMap* map = world().FindObjectOfType<RoadMap>();
-  if (getenv("DS_SIGNAL_TIMES")) map->ForcePhase("green");
-  Vec3 before = gm->vehicleBody->gameObject().transform().position();
   for (int frame = 0; frame < frameLimit && gm->timerGoing; ++frame) {
     Ok("frames 1");
-    const Vec3 now = gm->vehicleBody->gameObject().transform().position();
-    if (getenv("DS_SIGNAL_TIMES"))
-      for (const StopLine& l : map->network().stopLines())
-        if (l.signal >= 0 && l.line.CrossedBy(before, now))
-          std::printf("SIGNAL %d %d %d %.3f %.3f\n", c.modeNo, c.levelNo, l.signal, map->Clock(), map->network().signals()[l.signal].phase);
-    before = now;
     if (getenv("TRACE") && frame % 30 == 0) {
       const Vec3 p = gm->vehicleBody->gameObject().transform().position();
       std::printf("TRACE t=%.1f at=(%.1f,%.2f,%.1f) v=%.1f target=%.1f seg=%d\n", frame / 60.0, p.x, p.y, p.z,

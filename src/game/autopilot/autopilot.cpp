@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -95,8 +93,6 @@ void Autopilot::BeginCourse(const DrivingRoute& route) {
   along_.assign(line_.size(), 0.0f);
   for (size_t k = 1; k < line_.size(); ++k)
     along_[k] = along_[k - 1] + glm::length(Flat(line_[k]) - Flat(line_[k - 1]));
-  if (getenv("DS_LANE_DUMP"))
-    for (size_t k = 0; k < line_.size(); ++k) std::printf("LANE %zu %.2f %.2f %.2f\n", k, line_[k].x, line_[k].z, along_[k]);
   const Examiner* examiner = Examiner::instance.get();
   if (map) lawful_.Prepare(*map, line_, examiner ? examiner->table() : nullptr);
 }

@@ -80,7 +80,8 @@ void Examiner::Update() {
   Check(*car, world().time().deltaTime);
 }
 
-int Examiner::Give(const char* rule, Severity severity, std::string text, const char* sign, Vec3 at, int upgrade) {
+int Examiner::Give(const char* rule, Severity severity, std::string text, const char* sign, Vec3 at, int upgrade,
+                   bool card) {
   int index = upgrade;
   if (index < 0) {
     index = static_cast<int>(faults.size());
@@ -91,6 +92,7 @@ int Examiner::Give(const char* rule, Severity severity, std::string text, const 
   fault.text = std::move(text);
   fault.sign = sign;
   Count();
+  if (!card) return index;
   ShowCard(fault);
   PlaySound(world(), "ExaminerNote");
   return index;

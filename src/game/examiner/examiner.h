@@ -112,8 +112,10 @@ class Examiner : public Component {
   bool PassingObstacle(Vec3 at, Vec2 heading, const RoadSpan& span, float way) const;
 
   // ---- Faults (examiner.cpp) ----
-  // Gives a fault (or, with `upgrade` >= 0, raises that one to `severity` and new words); shows its card.
-  int Give(const char* rule, Severity severity, std::string text, const char* sign, Vec3 at, int upgrade = -1);
+  // Gives a fault (or, with `upgrade` >= 0, raises that one to `severity` and new words); shows its card unless
+  // `card` is false (a hit: the course's own hit warning holds the slot and says it).
+  int Give(const char* rule, Severity severity, std::string text, const char* sign, Vec3 at, int upgrade = -1,
+           bool card = true);
   void ShowCard(const Fault& fault);
   void Count();
   int DriveFrame() const;

@@ -288,7 +288,8 @@ void Examiner::CheckHits(float kmh, Vec3 at) {
   const int count = gm ? gm->collisionCount : hits_;
   for (int hit = hits_; hit < count; ++hit) {
     const bool fast = kmh >= table_->fastHitKmh;
-    Give("hit", fast ? table_->fastHit : table_->hit, "You hit an obstacle at " + Kmh(kmh) + " km/h", "hazard", at);
+    Give("hit", fast ? table_->fastHit : table_->hit, "You hit an obstacle at " + Kmh(kmh) + " km/h", "hazard", at,
+         -1, false);
   }
   hits_ = count;  // a continue starts the course's count again
 }

@@ -182,7 +182,11 @@ std::vector<Vec3> Simplify(const std::vector<Vec3>& line) {
   if (line.size() < 3) return line;
   std::vector<Vec3> kept = {line.front()};
   Simplify(line, 0, line.size() - 1, 0.08f, kept);
-  return kept;
+  // Points a stride apart at most: two almost on top of each other would read as a hairpin.
+  std::vector<Vec3> spaced = {kept.front()};
+  for (size_t k = 1; k < kept.size(); ++k)
+    if (k + 1 == kept.size() || glm::length(Ground(kept[k]) - Ground(spaced.back())) >= 1.5f) spaced.push_back(kept[k]);
+  return spaced;
 }
 
 }  // namespace
