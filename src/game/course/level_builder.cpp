@@ -299,8 +299,15 @@ Json BuildLevelGeometry(const LevelDef& level) {
   int heads = 0;  // the road map numbers the signal heads in scenery order
   for (size_t i = 0; i < level.scenery.size(); ++i) {
     const PieceDef& p = level.scenery[i];
+    if (p.kind == "traffic_light") {
+      // A piece's heading is where its front looks; the light's lamps are on its mesh's +Z side, so it turns round.
+      PieceDef light = p;
+      light.heading += 180.0f;
+      pieces.push_back(Piece(p.kind + std::to_string(i), *FindScenery(p.kind), light, false));
+      pieces.back()["components"].push_back({{"type", "SignalLamps"}, {"head", heads++}});
+      continue;
+    }
     pieces.push_back(Piece(p.kind + std::to_string(i), *FindScenery(p.kind), p, false));
-    if (p.kind == "traffic_light") pieces.back()["components"].push_back({{"type", "SignalLamps"}, {"head", heads++}});
   }
   for (size_t i = 0; i < level.bays.size(); ++i)
     pieces.push_back(Piece("Bay" + std::to_string(i), BayLook(), level.bays[i], false));
