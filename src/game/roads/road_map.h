@@ -38,8 +38,6 @@ class RoadMap : public Component {
   const LevelDef* level_ = nullptr;
   RoadNetwork network_;
   double shownAt_ = 0.0;
-  bool forced_ = false;
-  SignalPhase force_ = SignalPhase::Red;
 };
 
 }  // namespace ds
