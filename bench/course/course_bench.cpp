@@ -1,8 +1,9 @@
-// The course scene: load time with all 60 levels, the cost of a frame parked and while driving, and how fast the
-// autopilot drives a real course headless.
+// The course scene: load time with all 60 levels, the cost of a frame parked and while driving, how fast the
+// autopilot drives a real course headless, and the driving examiner's share of a frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "game/course/level_builder.h"
 #include "game/course/level_file.h"
 #include "game/course/speed_readout.h"
+#include "game/examiner/examiner.h"
 #include "game/state/progress.h"
 #include "platform/core/binding.h"
 #include "platform/core/log.h"
@@ -202,6 +204,55 @@ BENCHMARK(BM_AutopilotDrive)
     ->Args({3, 19})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The driving examiner's share of a frame while the autopilot drives a real course: each iteration runs one frame
+// of the drive with the examiner held back, then times the examiner's step over that frame's movement alone (every
+// rule checked against the level's boards, lines, lanes and zones). frame_us is the rest of that frame.
+void BM_ExaminerPerFrame(benchmark::State& state) {
+  const int modeNo = static_cast<int>(state.range(0)), levelNo = static_cast<int>(state.range(1));
+  Session s(DS_CONTENT_DIR);
+  World& world = s.session->world();
+  if (!s.Run("ads consent status not-required") || !s.Run("ads fill 0")) state.SkipWithError("ads set-up failed");
+  const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
+  const std::string startPage = "/Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start";
+  auto start = [&] {
+    s.StartCourse(modeNo, levelNo);
+    return (modeNo == 3 || s.Run("press " + startPage)) && s.Run("autopilot on") && Examiner::instance;
+  };
+  if (!start()) {
+    state.SkipWithError("the course did not start");
+    return;
+  }
+  double frameSeconds = 0.0;
+  int frames = 0;
+  for (auto _ : state) {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || !gm->timerGoing) {  // finished: drive it again
+      if (!start()) break;
+      gm = GameManager::instance.get();
+    }
+    Examiner& examiner = *Examiner::instance.get();
+    examiner.engaged = false;
+    const auto frameBegin = std::chrono::steady_clock::now();
+    world.Frame(kFrame);
+    const auto examinerBegin = std::chrono::steady_clock::now();
+    examiner.engaged = true;
+    examiner.Update();
+    const auto examinerEnd = std::chrono::steady_clock::now();
+    frameSeconds += std::chrono::duration<double>(examinerBegin - frameBegin).count();
+    ++frames;
+    state.SetIterationTime(std::chrono::duration<double>(examinerEnd - examinerBegin).count());
+  }
+  state.counters["frame_us"] = frames ? 1e6 * frameSeconds / frames : 0.0;
+  if (const Examiner* examiner = Examiner::instance.get()) state.counters["faults"] = static_cast<double>(examiner->faults.size());
+}
+BENCHMARK(BM_ExaminerPerFrame)
+    ->ArgNames({"chapter", "level"})
+    ->Args({1, 24})
+    ->Args({2, 14})
+    ->Args({3, 19})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ds
