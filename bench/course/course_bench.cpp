@@ -165,23 +165,35 @@ void BM_CourseFrameDriving(benchmark::State& state) {
 }
 BENCHMARK(BM_CourseFrameDriving)->Unit(benchmark::kMicrosecond);
 
+// The course `state` names (chapter, level) for the autopilot to drive: its start page closed, the autopilot on.
+// No ad fills: the course alone is measured.
+struct AutopilotCourse {
+  Session& s;
+  int modeNo, levelNo;
+  AutopilotCourse(Session& session, const benchmark::State& state)
+      : s(session), modeNo(static_cast<int>(state.range(0))), levelNo(static_cast<int>(state.range(1))) {}
+  bool Quiet() { return s.Run("ads consent status not-required") && s.Run("ads fill 0"); }
+  bool Start() {
+    s.StartCourse(modeNo, levelNo);
+    const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
+    const std::string page = "/Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start";
+    return (modeNo == 3 || s.Run("press " + page)) && s.Run("autopilot on");
+  }
+};
+
 // The autopilot driving a real course from its start to its finish, as the course tests do: one iteration is one
 // drive, its scene load off the clock. sim_s_per_wall_s is the headroom a headless run has over real time.
 void BM_AutopilotDrive(benchmark::State& state) {
-  const int modeNo = static_cast<int>(state.range(0)), levelNo = static_cast<int>(state.range(1));
   Session s(DS_CONTENT_DIR);
   World& world = s.session->world();
-  // No ad fills: the course alone is measured.
-  if (!s.Run("ads consent status not-required") || !s.Run("ads fill 0")) state.SkipWithError("ads set-up failed");
-  const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
-  const std::string startPage = "/Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start";
+  AutopilotCourse course(s, state);
+  if (!course.Quiet()) state.SkipWithError("ads set-up failed");
   const int frameLimit = static_cast<int>(125.0 / kFrame);  // past any countdown
   double simulated = 0.0;
   int finished = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    s.StartCourse(modeNo, levelNo);
-    const bool ready = (modeNo == 3 || s.Run("press " + startPage)) && s.Run("autopilot on");
+    const bool ready = course.Start();
     GameManager* gm = GameManager::instance.get();
     if (!ready || !gm || !gm->timerGoing) {
       state.SkipWithError("the course did not start");
@@ -209,16 +221,11 @@ BENCHMARK(BM_AutopilotDrive)
 // of the drive with the examiner held back, then times the examiner's step over that frame's movement alone (every
 // rule checked against the level's boards, lines, lanes and zones). frame_us is the rest of that frame.
 void BM_ExaminerPerFrame(benchmark::State& state) {
-  const int modeNo = static_cast<int>(state.range(0)), levelNo = static_cast<int>(state.range(1));
   Session s(DS_CONTENT_DIR);
   World& world = s.session->world();
-  if (!s.Run("ads consent status not-required") || !s.Run("ads fill 0")) state.SkipWithError("ads set-up failed");
-  const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
-  const std::string startPage = "/Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start";
-  auto start = [&] {
-    s.StartCourse(modeNo, levelNo);
-    return (modeNo == 3 || s.Run("press " + startPage)) && s.Run("autopilot on") && Examiner::instance;
-  };
+  AutopilotCourse course(s, state);
+  if (!course.Quiet()) state.SkipWithError("ads set-up failed");
+  auto start = [&] { return course.Start() && Examiner::instance; };
   if (!start()) {
     state.SkipWithError("the course did not start");
     return;

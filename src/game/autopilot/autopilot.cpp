@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "game/autopilot/driving_route.h"
+#include "game/course/game_manager.h"
 #include "game/examiner/examiner.h"
+#include "game/guidance/instructions.h"
 #include "game/roads/lane_line.h"
 #include "game/roads/obstacle_footprints.h"
 #include "game/roads/road_map.h"
-#include "game/course/game_manager.h"
-#include "game/guidance/instructions.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
