@@ -5,7 +5,9 @@ namespace ds {
 void RegisterStateClasses();
 void RegisterCourseClasses();
 void RegisterGuidanceClasses();
+void RegisterRoadsClasses();
 void RegisterAutopilotClasses();
+void RegisterExaminerClasses();
 void RegisterReplayClasses();
 void RegisterMenuClasses();
 void RegisterGarageClasses();
@@ -17,7 +19,9 @@ inline void RegisterGameClasses() {
   RegisterStateClasses();
   RegisterCourseClasses();
   RegisterGuidanceClasses();
+  RegisterRoadsClasses();
   RegisterAutopilotClasses();
+  RegisterExaminerClasses();
   RegisterReplayClasses();
   RegisterMenuClasses();
   RegisterGarageClasses();

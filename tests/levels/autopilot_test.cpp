@@ -1,6 +1,7 @@
 // Every course can be completed: the autopilot drives the real car through the real physics from the start point to
 // the finish, within the countdown, with no hit, through every checkpoint gate, signalling in every indicator zone.
-// Each drive is recorded and played back, and must replay exactly.
+// It keeps every traffic rule, so the driving examiner passes it with no fault. Each drive is recorded and played
+// back, and must replay exactly.
 #include <map>
 
 #include "course_session.h"
@@ -84,6 +85,15 @@ TEST_P(AutopilotTest, DrivesTheCourseToItsFinishWithNoHitSignallingInEveryZone) 
   if (const GameObject* gates = world().FindObject(level + "/Checkpoints")) {
     EXPECT_EQ(gates->childCount(), 0) << "every checkpoint gate is driven through in turn";
   }
+  // The lawful drive passes its driving test without a single fault.
+  const nlohmann::json faults = Get("Examiner.faults");
+  std::string marked;
+  for (const nlohmann::json& f : faults)
+    marked += "\n  " + f["severity"].get<std::string>() + " " + f["rule"].get<std::string>() + ": " +
+              f["text"].get<std::string>() + " at (" + std::to_string(f["position"][0].get<float>()) + ", " +
+              std::to_string(f["position"][2].get<float>()) + ") t=" + std::to_string(f["time"].get<float>());
+  EXPECT_EQ(Get("Examiner.verdict"), "passed") << marked;
+  EXPECT_TRUE(faults.empty()) << marked;
   const float elapsed = gm->elapsedTime;
   // Played back in a course scene loaded afresh, the drive comes out the same, bit for bit: every state check taken
   // while it was recorded agrees, and so does the world at its end.

@@ -191,6 +191,16 @@ Buffer MakeCoin() {
   return out;
 }
 
+Buffer MakeExaminerNote() {
+  // The examiner's note: two soft sine tones falling a fourth, like a pen tapped twice, heard but never alarming.
+  Buffer out = MakeBuffer(0.55);
+  AddAt(out, 0.0, 0.25, [](double t) { return Sine(MidiToHz(76) * t) * 0.5f * Adsr(t, 0.25, 0.01, 0.05, 0.6f, 0.15); });
+  AddAt(out, 0.16, 0.39, [](double t) { return Sine(MidiToHz(71) * t) * 0.5f * Decay(t, 0.12) * std::min(1.0f, static_cast<float>(t / 0.01)); });
+  FilterOnce(out, Biquad::Lowpass(3000, 0.7));
+  FadeEdges(out, 0.002, 0.05);
+  return out;
+}
+
 Buffer MakeLevelComplete() {
   // A short brass fanfare climbing to the octave, with a major chord under the last note and a sparkle on top.
   Buffer out = MakeBuffer(2.1);

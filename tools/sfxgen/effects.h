@@ -14,6 +14,7 @@ Buffer MakeIndicatorTick();
 // Seamless idle loop; the game pitches it with engine speed.
 Buffer MakeEngine();
 Buffer MakeCoin();
+Buffer MakeExaminerNote();
 Buffer MakeLevelComplete();
 Buffer MakeHorn();
 

@@ -7,7 +7,11 @@
 
 #include "game/autopilot/driving_route.h"
 #include "game/course/game_manager.h"
+#include "game/examiner/examiner.h"
 #include "game/guidance/instructions.h"
+#include "game/roads/lane_line.h"
+#include "game/roads/obstacle_footprints.h"
+#include "game/roads/road_map.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
@@ -73,17 +77,37 @@ void Autopilot::Update() {
   }
   if (route != route_.get()) {  // a new course: start from the route's beginning
     route_ = route;
-    follower_.Reset();
+    BeginCourse(*route);
     lastPosition_ = car->transform().position();
     sinceZone_ = kSignalAfterZone;
     pedalIntegral_ = 0.0f;
     signalling = 0;
   }
-  Drive(*car, *route);
+  Drive(*car, route->gameObject().GetComponent<RoadMap>());
 }
 
-void Autopilot::Drive(VehicleController& car, const DrivingRoute& route) {
-  const std::vector<Vec3>& points = route.points;
+void Autopilot::BeginCourse(const DrivingRoute& route) {
+  follower_.Reset();
+  const RoadMap* map = route.gameObject().GetComponent<RoadMap>();
+  line_ = map && map->level() ? LaneLine(map->network(), route.points, ObstacleFootprints(*map->level())) : route.points;
+  along_.assign(line_.size(), 0.0f);
+  for (size_t k = 1; k < line_.size(); ++k)
+    along_[k] = along_[k - 1] + glm::length(Flat(line_[k]) - Flat(line_[k - 1]));
+  const Examiner* examiner = Examiner::instance.get();
+  if (map) lawful_.Prepare(*map, line_, examiner ? examiner->table() : nullptr);
+}
+
+float Autopilot::Along(Vec3 at) const {
+  const int k = follower_.segment();
+  if (k + 1 >= static_cast<int>(line_.size())) return along_.empty() ? 0.0f : along_.back();
+  const Vec2 d = Flat(line_[k + 1]) - Flat(line_[k]);
+  const float length = glm::length(d);
+  const float s = length < 1e-4f ? 0.0f : std::clamp(glm::dot(Flat(at) - Flat(line_[k]), d) / length, 0.0f, length);
+  return along_[k] + s;
+}
+
+void Autopilot::Drive(VehicleController& car, const RoadMap* map) {
+  const std::vector<Vec3>& points = line_;
   const Vec3 at = car.transform().position();
   follower_.Advance(points, at);
   segment = follower_.segment();
@@ -108,7 +132,8 @@ void Autopilot::Drive(VehicleController& car, const DrivingRoute& route) {
   const float steer = std::clamp(wheelAngle / lock, -1.0f, 1.0f);
 
   // Pedals: a speed the bends and the finish ahead allow, held with the throttle and the brake.
-  const float safe = follower_.SafeSpeed(points, at, cruiseKmh / 3.6f, kFinishSpeed, kDeceleration);
+  float safe = follower_.SafeSpeed(points, at, cruiseKmh / 3.6f, kFinishSpeed, kDeceleration);
+  if (map) safe = std::min(safe, lawful_.Allowed(*map, Along(at), std::abs(speed), dt, kDeceleration));
   targetKmh = safe * 3.6f;
   const float error = safe - speed;
   float pedal = 0.0f;  // the Vertical axis: up is throttle, down is brake

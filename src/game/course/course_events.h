@@ -12,4 +12,9 @@ struct GuidanceRequested {
 // The course was continued by a watched ad (a grant from outside the course: a replay must grant it too).
 struct CourseContinued {};
 
+// The course ended, completed or failed (sent before the car is frozen and the result panel shows).
+struct CourseEnded {
+  bool completed = false;
+};
+
 }  // namespace ds

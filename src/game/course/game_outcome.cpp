@@ -17,6 +17,7 @@ void GameManager::GameComplete() {
   timeStartedInGamePlay = false;
   HideAllPanels();
   SetText(levelCompleteHits, std::to_string(collisionCount));
+  world().events().Send(CourseEnded{true});
   FreezeCar();
   loadingPanel.SetActive(true);
   PrefsStore& prefs = Prefs(*this);
@@ -49,6 +50,7 @@ void GameManager::GameFailed() {
     timerGoing = false;
     timeStartedInGamePlay = false;
     SetText(levelFailedHits, std::to_string(collisionCount));
+    world().events().Send(CourseEnded{false});
     FreezeCar();
     loadingPanel.SetActive(true);
     Invoke("GameFailedHandle", 2.0f);

@@ -140,16 +140,9 @@ class LevelReader {
     if (!j.contains(key)) return required ? Fail(where, "missing") : true;
     const Json& v = j[key];
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-      return Fail(where, "expected a number from " + Short(lo) + " to " + Short(hi));
+      return Fail(where, "expected a number from " + ShortNumber(lo) + " to " + ShortNumber(hi));
     out = v.get<float>();
     return true;
-  }
-
-  static std::string Short(float v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
   }
 
   bool Angle(const Json& j, const std::string& at, float& out) {
@@ -189,7 +182,7 @@ class LevelReader {
   }
 
   bool Road(const Json& j, const std::string& at, std::vector<RoadDef>& out) {
-    static constexpr std::string_view kKeys[] = {"points", "width", "kerbs", "lines"};
+    static constexpr std::string_view kKeys[] = {"points", "width", "kerbs", "lines", "oneway"};
     if (!j.is_object()) return Fail(at, "expected {\"points\": [[x, z], ...], \"width\": metres}");
     if (!KnownKeys(j, at, kKeys)) return false;
     RoadDef road;
@@ -205,8 +198,9 @@ class LevelReader {
         return Fail(at + "/points/" + std::to_string(i), "repeats the point before it");
     }
     if (!Number(j, at, "width", road.width, 3.0f, 40.0f, false) || !Flag(j, at, "kerbs", road.kerbs) ||
-        !Flag(j, at, "lines", road.lines))
+        !Flag(j, at, "lines", road.lines) || !Flag(j, at, "oneway", road.oneWay))
       return false;
+    if (road.lines && road.oneWay) return Fail(at + "/oneway", "a one-way road has no centre line");
     out.push_back(std::move(road));
     return true;
   }
@@ -248,7 +242,7 @@ class LevelReader {
   }
 
   bool Piece(const Json& j, const std::string& at, Kind kind, std::vector<PieceDef>& out) {
-    static constexpr std::string_view kKeys[] = {"kind", "model", "at", "heading"};
+    static constexpr std::string_view kKeys[] = {"kind", "model", "at", "heading", "phase"};
     static constexpr std::string_view kBayKeys[] = {"at", "heading"};
     if (!j.is_object()) return Fail(at, "expected {\"kind\": name, \"at\": [x, z], \"heading\": degrees}");
     PieceDef piece;
@@ -268,6 +262,8 @@ class LevelReader {
       }
     }
     if (!Point(j, at, "at", piece.at) || !Angle(j, at, piece.heading)) return false;
+    if (j.contains("phase") && piece.kind != "traffic_light") return Fail(at + "/phase", "only traffic lights have a phase");
+    if (!Number(j, at, "phase", piece.phase, 0.0f, 600.0f, false)) return false;
     out.push_back(std::move(piece));
     return true;
   }
@@ -280,7 +276,7 @@ class LevelReader {
   }
 
   bool Sign(const Json& j, const std::string& at, std::vector<SignDef>& out) {
-    static constexpr std::string_view kKeys[] = {"tag", "at", "heading", "width", "side"};
+    static constexpr std::string_view kKeys[] = {"tag", "at", "heading", "width", "side", "limit"};
     if (!j.is_object())
       return Fail(at, "expected {\"tag\": sign, \"at\": [x, z], \"heading\": degrees, \"width\": metres}");
     SignDef sign;
@@ -292,6 +288,13 @@ class LevelReader {
       return false;
     if (side != "left" && side != "right") return Fail(at + "/side", "expected \"left\" or \"right\"");
     sign.leftSide = side == "left";
+    if (sign.tag == "speedlimit") {
+      float limit = 50.0f;
+      if (!Number(j, at, "limit", limit, 5.0f, 130.0f, false)) return false;
+      sign.limit = static_cast<int>(limit);
+    } else if (j.contains("limit")) {
+      return Fail(at + "/limit", "only speed-limit boards have a limit");
+    }
     out.push_back(std::move(sign));
     return true;
   }

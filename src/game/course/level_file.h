@@ -16,7 +16,8 @@ struct RoadDef {
   std::vector<Vec3> points;  // the centre line; y is the road's top
   float width = 9.0f;
   bool kerbs = false;
-  bool lines = false;  // a painted centre line
+  bool lines = false;  // a painted centre line: two-way, one lane each way
+  bool oneWay = false;  // traffic drives only in the order of the points (arrows on the road)
 };
 
 struct DeckDef {
@@ -36,6 +37,7 @@ struct PieceDef {
   std::string model;  // parked cars: the car model
   Vec3 at{0.0f};
   float heading = 0.0f;  // degrees about +Y; 0 faces -Z
+  float phase = 0.0f;    // traffic lights: seconds into the signal cycle at the level's start
 };
 
 // A checkpoint gate or the finish line across the way.
@@ -47,12 +49,16 @@ struct GateDef {
 
 // A traffic sign board: its trigger across the road at `at`, the post beside the road on `side`, the plate facing
 // the traffic that drives on with `heading`.
+// Metres past a pedestrian-crossing board to the crossing itself, where its zebra is painted.
+inline constexpr float kCrossingPastBoard = 10.0f;
+
 struct SignDef {
   std::string tag;  // one of the 29 board tags
   Vec3 at{0.0f};
   float heading = 0.0f;
   float width = 9.0f;   // across the road: the trigger's width, and how far out the post stands
   bool leftSide = false;
+  int limit = 0;  // speed-limit boards: km/h (50 unless the file says)
 };
 
 // An indicator zone before a turn: a trigger `width` across and `length` along the way, centred at `at`.
