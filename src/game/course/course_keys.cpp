@@ -27,8 +27,8 @@ bool TryPress(World& world, GameObject* object) {
 
 void CourseKeys::Update() {
   const Input& input = world().input();
-  if (input.GetKeyDown(Key::Escape) && !TryPress(world(), pauseButton.get())) TryPress(world(), resumeButton.get());
-  if (input.GetKeyDown(Key::Return))
+  if (input.GetActionDown(Action::Pause) && !TryPress(world(), pauseButton.get())) TryPress(world(), resumeButton.get());
+  if (input.GetActionDown(Action::MainAction))
     for (GameObject* candidate : world().FindObjectsWithTag(mainActionTag))
       if (TryPress(world(), candidate)) break;
 }

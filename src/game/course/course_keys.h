@@ -1,6 +1,6 @@
 #pragma once
-// The course's keyboard: Escape pauses and resumes, Enter takes the shown panel's main action. Keys press the
-// same buttons a player would, under the same rules (a hidden, disabled or covered button does nothing).
+// The course's pause and main-action keys, whatever they are bound to (Escape always pauses and resumes): they press
+// the same buttons a player would, under the same rules (a hidden, disabled or covered button does nothing).
 #include <string>
 
 #include "platform/core/component.h"

@@ -1,60 +1,185 @@
 #pragma once
-// Player input as the game sees it: named axes, key states and the pointer. Fed by the host (SDL events on the
-// desktop, the console's `input` command headless); read by components.
+// Player input as the game sees it: actions (accelerate, indicators, pause, ...), the driving axes made from them,
+// the menus' navigation and the pointer.
+//
+// The host feeds the devices in as their events arrive (keys, controller buttons and axes, the mouse); the bindings
+// (InputMap) and the player's tuning (InputTuning) turn them into actions and axes at once, and BeginFrame latches
+// them once a frame. The game reads only the latched actions and axes, so a replay that records those plays back
+// the same whatever the bindings and the tuning were. Reading costs an array look-up; nothing here allocates.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "platform/core/input_map.h"
 #include "platform/core/math.h"
 
 namespace ds {
 
-enum class Key {
-  Unknown, W, A, S, D, Q, E, H, C, Space, LeftShift, Escape, Return, Up, Down, Left, Right, F11, Tab, P, R, N, M, G,
-  Count
+// The player's feel for the controls: kept in the store by the game, applied here.
+struct InputTuning {
+  static constexpr float kMinSensitivity = 0.5f, kMaxSensitivity = 2.0f;
+  static constexpr float kMinLinearity = 1.0f, kMaxLinearity = 3.0f;
+  static constexpr float kMinDeadzone = 0.0f, kMaxDeadzone = 0.5f;
+
+  float steerSensitivity = 1.0f;  // how fast the steering follows the keys and the stick
+  float steerLinearity = 1.0f;    // the stick's curve: steer = stick^linearity (1 straight; more: finer near centre)
+  float deadzone = 0.15f;         // of each stick and trigger's travel ignored at rest
+  bool invertSteerInReverse = false;
+  bool handbrakeToggle = false;   // a press pulls the handbrake, the next press lets it go
+  bool holdIndicators = false;    // an indicator shines while its key is held (else a press switches it)
+
+  // Every value within its range; a NaN becomes the default.
+  InputTuning Clamped() const;
+  friend bool operator==(const InputTuning&, const InputTuning&) = default;
 };
 
-// Key from its name ("W", "Space", "LeftShift", "Escape", "Return", "Up", ...); Key::Unknown when not known.
-Key KeyFromName(std::string_view name);
-std::string_view KeyName(Key key);
+// The menus' navigation, from fixed inputs: the d-pad and left stick (and the arrow keys) move, A submits, B (and
+// Backspace) goes back, the shoulder buttons change tab. A held direction repeats.
+enum class UiAction : uint8_t { Up, Down, Left, Right, Submit, Back, PreviousTab, NextTab, Count };
+
+// What a "press a key" capture caught.
+struct CapturedInput {
+  bool done = false;       // a key or controller input was pressed
+  bool cancelled = false;  // Escape (or the controller's B for a keyboard capture) or the time ran out
+  Key key = Key::Unknown;
+  PadInput pad = PadInput::None;
+};
 
 class Input {
  public:
-  // ---- Read by the game ----
-  // "Horizontal" and "Vertical" are smoothed (-1..1) from the keys and any external source; "Mouse X" and
-  // "Mouse Y" are the raw pointer movement this frame. Unknown names read 0.
+  static constexpr int kMaxPads = 4;
+  static constexpr float kCaptureSeconds = 8.0f;  // a capture nobody answers gives up
+
+  // ---- Read by the game: latched by BeginFrame ----
+  bool GetAction(Action action) const { return held_[Index(action)]; }
+  bool GetActionDown(Action action) const { return pressed_[Index(action)]; }
+  bool GetActionUp(Action action) const { return released_[Index(action)]; }
+  bool GetUiAction(UiAction action) const { return uiFired_[static_cast<size_t>(action)]; }
+  // "Horizontal" (steering, -1 left .. 1 right) and "Vertical" (accelerate 1 .. brake -1) ease in from the keys and
+  // follow the controller at the steering sensitivity, plus any value set directly; "Mouse X" and "Mouse Y" are the
+  // raw pointer movement this frame. Unknown names read 0.
   float GetAxis(std::string_view name) const;
+  // The same without the easing.
   float GetAxisRaw(std::string_view name) const;
-  bool GetKey(Key key) const { return down_[Index(key)]; }
-  bool GetKeyDown(Key key) const { return pressed_[Index(key)]; }
-  bool GetKeyUp(Key key) const { return released_[Index(key)]; }
+  // The keyboard as it is, for what no action covers (the walker's run key, Escape in the menus).
+  bool GetKey(Key key) const { return keyDown_[KeyIndex(key)]; }
+  bool GetKeyDown(Key key) const { return keyPressed_[KeyIndex(key)]; }
   Vec2 pointerPosition() const { return pointer_; }  // canvas pixels (1920×1080 reference)
+  bool pointerMoved() const { return pointerMoved_; }  // the pointer moved during the last frame
   bool pointerLocked() const { return pointerLocked_; }
   void SetPointerLocked(bool locked) { pointerLocked_ = locked; }
+  // The device the player pressed something on last (hints name its bindings).
+  InputDevice lastDevice() const { return lastDevice_; }
+  bool windowFocused() const { return windowFocused_; }
 
-  // ---- Fed by the host ----
+  // ---- Bindings and tuning: a change applies at once to what is held ----
+  const InputMap& map() const { return map_; }
+  void SetMap(const InputMap& map);
+  const InputTuning& tuning() const { return tuning_; }
+  void SetTuning(const InputTuning& tuning);
+
+  // ---- Fed by the host and the console ----
   void SetKey(Key key, bool down);
-  // An external axis value (gamepad stick, console); clamped to -1..1, NaN ignored.
+  void SetPadButton(int pad, PadInput button, bool down);
+  // Sticks -1..1 (y down, as controllers report them), triggers 0..1; NaN ignored.
+  void SetPadAxis(int pad, PadAxis axis, float value);
+  // A controller unplugged: whatever it held lets go, nothing else changes.
+  void RemovePad(int pad);
+  // An action pressed directly, past the bindings (console, replays).
+  void SetAction(Action action, bool down);
+  // A value added to a driving axis directly, past the bindings (console, replays): clamped to -1..1, NaN ignored.
   void SetAxis(std::string_view name, float value);
   void AddPointerDelta(Vec2 delta) { pointerDelta_ += delta; }
-  void SetPointerPosition(Vec2 position) { pointer_ = position; }
+  void SetPointerPosition(Vec2 position);
+  void SetWindowFocused(bool focused) { windowFocused_ = focused; }
+  // Lets go of everything (keys released while the window was away never arrive).
   void Clear();
-  // Advances smoothing by `dt` and makes this frame's pressed/released edges visible. Called once per frame.
+
+  // ---- Set by the game ----
+  // The car is in reverse (for inverted steering in reverse).
+  void SetReversing(bool reversing) { reversing_ = reversing; }
+  // A menu has the controller: its buttons and stick drive the menu, and no action but Pause.
+  void SetMenuFocus(bool focus);
+  bool menuFocus() const { return menuFocus_; }
+  // "Press a key": the next key (keyboard) or controller input pressed is caught instead of acting. What was pressed
+  // to catch is ignored until it is let go.
+  void BeginCapture(InputDevice device);
+  void CancelCapture();
+  bool capturing() const { return capturing_; }
+  // The capture's result once it has one (then the capture is over); not done and not cancelled while it runs.
+  CapturedInput TakeCapture();
+
+  // Latches this frame's actions, edges and axes, advancing the easing by `dt`. Called once per frame.
   void BeginFrame(float dt);
 
  private:
-  static size_t Index(Key key) { return static_cast<size_t>(key); }
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
-  std::array<bool, kKeys> down_{};
-  std::array<bool, kKeys> pendingPressed_{};
-  std::array<bool, kKeys> pendingReleased_{};
-  std::array<bool, kKeys> pressed_{};
-  std::array<bool, kKeys> released_{};
+  static constexpr size_t kPadInputs = static_cast<size_t>(PadInput::Count);
+  static constexpr size_t kPadAxes = static_cast<size_t>(PadAxis::Count);
+  static constexpr size_t kUiActions = static_cast<size_t>(UiAction::Count);
+  static size_t Index(Action action) { return static_cast<size_t>(action); }
+  static size_t KeyIndex(Key key) { return static_cast<size_t>(key) < kKeys ? static_cast<size_t>(key) : 0; }
+
+  struct Pad {
+    std::array<float, kPadAxes> axes{};          // as reported
+    std::array<float, kPadInputs> values{};      // per input, past the deadzone
+  };
+
+  void RefreshPadInput(PadInput input);
+  void RefreshAction(Action action);
+  void RefreshActions(uint16_t actions);
+  void RefreshAll();
+  void SetPadValue(int pad, PadInput input, float value);
+  float PadAmount(Action action) const;
+  bool KeyHeld(Action action) const;
+
+  InputMap map_;
+  InputTuning tuning_;
+
+  // Devices
+  std::array<bool, kKeys> keyDown_{};
+  std::array<bool, kKeys> keySwallowed_{};
+  std::array<bool, kKeys> keyPendingPressed_{};
+  std::array<bool, kKeys> keyPressed_{};
+  std::array<Pad, kMaxPads> pads_{};
+  std::array<float, kPadInputs> padValue_{};  // the strongest of the pads
+  std::array<bool, kPadInputs> padSwallowed_{};
+
+  // Actions
+  std::array<bool, kActionCount> forced_{};
+  std::array<bool, kActionCount> source_{};  // what the devices say now
+  std::array<bool, kActionCount> state_{};   // the action as it stands (a toggled handbrake differs from source_)
+  std::array<bool, kActionCount> pendingPressed_{};
+  std::array<bool, kActionCount> pendingReleased_{};
+  std::array<bool, kActionCount> held_{};
+  std::array<bool, kActionCount> pressed_{};
+  std::array<bool, kActionCount> released_{};
+
+  // Menus
+  std::array<bool, kUiActions> uiHeld_{};
+  std::array<bool, kUiActions> uiFired_{};
+  std::array<float, kUiActions> uiRepeatIn_{};
+
+  // Axes
   float externalHorizontal_ = 0, externalVertical_ = 0;
-  float smoothHorizontal_ = 0, smoothVertical_ = 0;
+  float keySteer_ = 0, padSteer_ = 0, keyPedal_ = 0;
+  float horizontal_ = 0, vertical_ = 0, horizontalRaw_ = 0, verticalRaw_ = 0;
+
   Vec2 pointer_{0.0f};
   Vec2 pointerDelta_{0.0f};
   Vec2 frameDelta_{0.0f};
+  bool pointerMovedPending_ = false;
+  bool pointerMoved_ = false;
   bool pointerLocked_ = false;
+  bool windowFocused_ = true;
+  bool reversing_ = false;
+  bool menuFocus_ = false;
+  InputDevice lastDevice_ = InputDevice::Keyboard;
+
+  bool capturing_ = false;
+  InputDevice captureDevice_ = InputDevice::Keyboard;
+  float captureLeft_ = 0.0f;
+  CapturedInput captured_;
 };
 
 }  // namespace ds

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/host/expression.h"
+#include "platform/host/input_command.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
@@ -370,44 +371,7 @@ bool Console::Dispatch(const std::vector<std::string>& w, std::string_view line,
     error = "pref takes get, set or dump";
     return false;
   }
-  if (cmd == "input") {
-    if (!need(1, "input axis NAME V | input key NAME down|up | input clear")) return false;
-    Input& in = world_.input();
-    if (w[1] == "clear") {
-      in.Clear();
-      return true;
-    }
-    if (w[1] == "axis") {
-      float v = 0;
-      if (!need(3, "input axis NAME V")) return false;
-      if (!ParseFloat(w[3], v)) {
-        error = "axis values are numbers";
-        return false;
-      }
-      if (w[2] != "Horizontal" && w[2] != "Vertical" && w[2] != "Mouse X" && w[2] != "Mouse Y") {
-        error = "no axis named " + w[2] + " (Horizontal, Vertical, \"Mouse X\", \"Mouse Y\")";
-        return false;
-      }
-      in.SetAxis(w[2], v);
-      return true;
-    }
-    if (w[1] == "key") {
-      if (!need(3, "input key NAME down|up")) return false;
-      const Key k = KeyFromName(w[2]);
-      if (k == Key::Unknown) {
-        error = "no key named " + w[2];
-        return false;
-      }
-      if (w[3] != "down" && w[3] != "up") {
-        error = "input key takes down or up";
-        return false;
-      }
-      in.SetKey(k, w[3] == "down");
-      return true;
-    }
-    error = "input takes axis, key or clear";
-    return false;
-  }
+  if (cmd == "input") return InputCommand(world_.input(), {w.begin() + 1, w.end()}, answer, error);
   if (cmd == "log") {
     nlohmann::json lines = nlohmann::json::array();
     for (const LogLine& l : TakeLogLines())

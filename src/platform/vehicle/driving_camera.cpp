@@ -71,7 +71,7 @@ void DrivingCamera::ChangeView() {
 }
 
 void DrivingCamera::Update() {
-  if (world().input().GetKeyDown(Key::C)) ChangeView();
+  if (world().input().GetActionDown(Action::Camera)) ChangeView();
 }
 
 void DrivingCamera::LateUpdate() {

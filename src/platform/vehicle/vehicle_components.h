@@ -21,8 +21,8 @@ class CapsuleMover;
 
 // A drivable car. Put it on the car's root object beside a Rigidbody (the chassis: mass from the car model) and a
 // BoxCollider; the wheels and indicator lamps are visual children. Reads the player's input every frame when it is
-// the active player vehicle: keyboard (W/S or arrows, A/D, Space handbrake, Q/E indicators, H hazard lights,
-// G horn), game controller axes and buttons, and the active mobile control scheme. A turn indicator cancels
+// the active player vehicle: the driving axes and the actions (handbrake, indicators, hazard lights, horn) from
+// whatever is bound to them, and the active mobile control scheme. A turn indicator cancels
 // itself once the car has turned that way and the steering comes back, as a real stalk does; a lane change
 // (a small turn and back) leaves it on.
 //
@@ -85,6 +85,7 @@ class VehicleController : public Component, public PhysicsStepper {
   void ShowWheels();
   void ShowLamps();
   void PlaySounds();
+  void ReadIndicators(const Input& in);
   void CancelIndicatorAfterTurn();
   float Volume() const;
 

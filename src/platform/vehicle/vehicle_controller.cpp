@@ -141,13 +141,14 @@ void VehicleController::OnDestroy() {
 void VehicleController::Update() {
   if (!model_) return;
   if (isPlayer) {
-    const Input& in = world().input();
-    if (in.GetKeyDown(Key::Q)) ToggleLeftIndicator();
-    if (in.GetKeyDown(Key::E)) ToggleRightIndicator();
-    if (in.GetKeyDown(Key::H)) ToggleHazardLights();
-    if (in.GetKeyDown(Key::G)) SoundHorn();
-    const DriveInput keys = DriveInputFromAxes(in.GetAxis("Horizontal"), in.GetAxis("Vertical"), in.GetKey(Key::Space));
+    Input& in = world().input();
+    ReadIndicators(in);
+    if (in.GetActionDown(Action::Hazard)) ToggleHazardLights();
+    if (in.GetActionDown(Action::Horn)) SoundHorn();
+    const DriveInput keys =
+        DriveInputFromAxes(in.GetAxis("Horizontal"), in.GetAxis("Vertical"), in.GetAction(Action::Handbrake));
     input_ = MergeDriveInputs(keys, MobileControls::Output(world()));
+    in.SetReversing(gear() == -1);
   } else {
     input_ = {};
   }
@@ -157,6 +158,21 @@ void VehicleController::Update() {
   }
   model_->SetInput(input_);
   CancelIndicatorAfterTurn();
+}
+
+// A press switches an indicator; with indicators held, one shines while its key is down and goes out on release.
+void VehicleController::ReadIndicators(const Input& in) {
+  const bool hold = in.tuning().holdIndicators;
+  const auto side = [&](Action action, IndicatorState state, void (VehicleController::*toggle)()) {
+    if (in.GetActionDown(action)) {
+      if (!hold) (this->*toggle)();
+      else SetIndicatorState(static_cast<int>(state));
+    } else if (hold && in.GetActionUp(action) && indicatorState() == static_cast<int>(state)) {
+      SetIndicatorState(static_cast<int>(IndicatorState::Off));
+    }
+  };
+  side(Action::IndicatorLeft, IndicatorState::Left, &VehicleController::ToggleLeftIndicator);
+  side(Action::IndicatorRight, IndicatorState::Right, &VehicleController::ToggleRightIndicator);
 }
 
 void VehicleController::CancelIndicatorAfterTurn() {
