@@ -3,11 +3,13 @@
 #include "game/autopilot/autopilot.h"
 #include "game/course/game_manager.h"
 #include "game/game_classes.h"
+#include "game/settings/settings.h"
 #include "platform/ads/ads_install.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/ui_theme.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_components.h"
 
@@ -31,6 +33,10 @@ void SetUpGame(GameSession& session) {
   session.world().AddSystem(std::make_unique<AudioSystem>(session.world(), std::move(clips)));
   InstallAds(session);
   World& world = session.world();
+  world.AddSystem(std::make_unique<UiTheme>());
+  CheckStoredSettings(session.prefs());
+  LoadStoredControls(session.prefs(), world.input());
+  ApplySettings(session.prefs(), world);
   session.console().RegisterCommand("autopilot", [&world](const std::vector<std::string>& args,
                                                           nlohmann::json& answer, std::string& commandError) {
     return AutopilotCommand(world, args, answer, commandError);

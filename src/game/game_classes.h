@@ -11,6 +11,7 @@ void RegisterGarageClasses();
 void RegisterQuizClasses();
 void RegisterAudioClasses();
 void RegisterAdsClasses();
+void RegisterSettingsClasses();
 
 inline void RegisterGameClasses() {
   RegisterStateClasses();
@@ -22,6 +23,7 @@ inline void RegisterGameClasses() {
   RegisterQuizClasses();
   RegisterAudioClasses();
   RegisterAdsClasses();
+  RegisterSettingsClasses();
 }
 
 }  // namespace ds

@@ -88,7 +88,6 @@ void Input::SetKey(Key key, bool down) {
   if (k == 0 || keyDown_[k] == down) return;
   keyDown_[k] = down;
   if (down) {
-    keyPendingPressed_[k] = true;
     lastDevice_ = InputDevice::Keyboard;
     if (capturing_) {
       keySwallowed_[k] = true;
@@ -102,6 +101,7 @@ void Input::SetKey(Key key, bool down) {
       }
       return;
     }
+    keyPendingPressed_[k] = true;
   } else {
     keySwallowed_[k] = false;
   }

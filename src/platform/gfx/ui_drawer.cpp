@@ -8,6 +8,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/ui/text_fit.h"
+#include "platform/ui/ui_theme.h"
 #include "platform/ui/widgets.h"
 
 namespace ds {
@@ -47,6 +49,8 @@ float ZRotation(const Quat& q) {
 void UiDrawer::Draw(World& world, glm::ivec2 windowSize) {
   canvas_ = CanvasForWindow(windowSize.x, windowSize.y);
   toWindow_ = 1.0f / CanvasScale(windowSize.x, windowSize.y);
+  const UiTheme* theme = UiTheme::Of(world);
+  textScale_ = theme ? theme->textScale() : 1.0f;
 
   // Scene canvases before keep-alive ones at the same sortOrder, as the pointer's hit test orders them. (A plain
   // sort on order and place rather than a stable sort, which would take a buffer each frame.)
@@ -108,7 +112,7 @@ void UiDrawer::DrawObject(GameObject& object) {
 
   if (const Text* text = object.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
     TextStyle style;
-    style.size = text->fontSize * toWindow_;
+    style.size = FittedFontSize(*text, r, textScale_) * toWindow_;
     style.bold = text->bold;
     style.color = ToVec4(text->color);
     style.alignX = AlignX(text->align);

@@ -50,6 +50,10 @@ class Text : public Component {
   std::string valign = "middle";   // top, middle, bottom
   bool wrap = true;
   bool outline = false;            // a dark outline for text drawn over the 3D world
+
+  // The size FittedFontSize last worked out, and what it was worked out for (see text_fit.h).
+  mutable size_t fitKey = 0;
+  mutable float fitSize = 0.0f;
 };
 
 // A pressable control. Presses go to `onClick` bindings ("Class.Operation arg ...", run on the class's live
