@@ -16,5 +16,7 @@ Buffer MakeEngine();
 Buffer MakeCoin();
 Buffer MakeLevelComplete();
 Buffer MakeHorn();
+// The double beep of a warning the player must act on (signal now).
+Buffer MakeWarningBeep();
 
 }  // namespace sfx

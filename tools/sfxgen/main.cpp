@@ -37,6 +37,7 @@ constexpr SoundRecipe kSounds[] = {
     {"Coin", "coin.wav", 0.50f, sfx::MakeCoin},
     {"LevelComplete", "level_complete.wav", 0.65f, sfx::MakeLevelComplete},
     {"Horn", "horn.wav", 0.70f, sfx::MakeHorn},
+    {"WarningBeep", "warning_beep.wav", 0.55f, sfx::MakeWarningBeep},
 };
 
 double Decibels(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }

@@ -10,8 +10,7 @@ namespace ds {
 DS_DEFINE_COMPONENT(CourseKeys)
 void CourseKeys::Describe(ClassBuilder<CourseKeys>& c) {
   c.Field("pauseButton", &CourseKeys::pauseButton)
-      .Field("resumeButton", &CourseKeys::resumeButton)
-      .Field("mainActionTag", &CourseKeys::mainActionTag);
+      .Field("resumeButton", &CourseKeys::resumeButton);
 }
 
 namespace {
@@ -28,9 +27,6 @@ bool TryPress(World& world, GameObject* object) {
 void CourseKeys::Update() {
   const Input& input = world().input();
   if (input.GetActionDown(Action::Pause) && !TryPress(world(), pauseButton.get())) TryPress(world(), resumeButton.get());
-  if (input.GetActionDown(Action::MainAction))
-    for (GameObject* candidate : world().FindObjectsWithTag(mainActionTag))
-      if (TryPress(world(), candidate)) break;
 }
 
 }  // namespace ds

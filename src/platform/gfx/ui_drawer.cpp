@@ -17,6 +17,14 @@ namespace {
 
 glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+const glm::vec4 kFocusColour{1.0f, 0.84f, 0.2f, 1.0f};
+
+bool Focused(const GameObject& o) {
+  if (const Button* b = o.GetComponent<Button>(); b && b->focused) return true;
+  const Slider* s = o.GetComponent<Slider>();
+  return s && s->focused;
+}
+
 // The colour a button multiplies its image by, from its state.
 glm::vec4 ButtonTint(const Button& b) {
   if (!b.enabled() || !b.interactable) return ToVec4(b.disabledColor);
@@ -127,6 +135,12 @@ void UiDrawer::DrawObject(GameObject& object) {
 
   for (int i = 0; i < object.childCount(); ++i) DrawObject(*object.GetChild(i));
   if (turn != 0.0f) ui_.PopRotation();
+  if (Focused(object)) {
+    // The controller's focus: a bright ring just outside the control, over its children.
+    const float gap = 6.0f * toWindow_;
+    const ScreenRect ring{rect.x - gap, rect.y - gap, rect.width + 2 * gap, rect.height + 2 * gap};
+    ui_.DrawFrame(ring, kFocusColour, 18.0f * toWindow_, 6.0f * toWindow_);
+  }
 }
 
 SpriteId UiDrawer::Sprite(Name name) {

@@ -6,6 +6,7 @@
 #include "platform/core/binding.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/ui/ui_navigator.h"
 #include "platform/ui/ui_theme.h"
 
 namespace ds {
@@ -103,7 +104,8 @@ void PointerTarget::Describe(ClassBuilder<PointerTarget>& c) {
 void RegisterUiClasses() {
   for (const ClassInfo* c : {&Canvas::StaticClass(), &UIRect::StaticClass(), &Image::StaticClass(),
                              &Text::StaticClass(), &Button::StaticClass(), &Slider::StaticClass(),
-                             &PointerTarget::StaticClass(), &ThemeColor::StaticClass()})
+                             &PointerTarget::StaticClass(), &ThemeColor::StaticClass(), &UiNavigator::StaticClass(),
+                             &NoNavigation::StaticClass()})
     RegisterClass(*c);
 }
 

@@ -29,7 +29,8 @@ class CapsuleMover;
 // The car's body is its model's chassis on four raycast wheels; the Rigidbody fronts it (FreezeAll, release,
 // velocity) and the BoxCollider beside it makes no body of its own. The object's origin is on the ground between
 // the axles, as in the car meshes. Sounds: "IndicatorTick" on each blink, "Engine" looped with its pitch by rpm,
-// "Horn" while sounded, scaled by the stored float `volumeKey` when one is named.
+// "Horn" while sounded, scaled by the stored float `volumeKey` when one is named (the engine also by
+// `engineVolumeKey`).
 class VehicleController : public Component, public PhysicsStepper {
   DS_COMPONENT(VehicleController)
  public:
@@ -41,6 +42,7 @@ class VehicleController : public Component, public PhysicsStepper {
   ObjectRef brakeLights;            // shown while the brakes are applied
   ObjectRef reverseLights;          // shown while reverse is engaged
   std::string volumeKey;            // stored float 0..1 that scales the car's sounds; empty: full volume
+  std::string engineVolumeKey;      // stored float 0..1 that scales the engine on top of that; empty: full
   float indicatorVolume = 0.6f;
   float engineVolume = 0.3f;
 
@@ -88,6 +90,7 @@ class VehicleController : public Component, public PhysicsStepper {
   void ReadIndicators(const Input& in);
   void CancelIndicatorAfterTurn();
   float Volume() const;
+  float StoredVolume(const std::string& key) const;  // the stored float under `key`, 0..1; 1 for no key
 
   std::unique_ptr<VehicleModel> model_;
   DriveInput input_;
@@ -161,11 +164,15 @@ class DrivingCamera : public Component {
   float chaseHeight = 2.4f;      // metres above the car's origin
   float followSharpness = 6.0f;  // 1/s: how fast the chase view catches up with the car
   float topHeight = 16.0f;       // metres above the car in the parking view
+  // Reduced motion, for players the moving view makes unwell: no shakes, the chase view held close behind the car
+  // (`steadySharpness`), and the bonnet view's horizon kept level instead of rolling and pitching with the body.
+  bool steady = false;
+  float steadySharpness = 14.0f;
 
   // Moves to the next view; when `resetToFirstView` answers true, returns to view 0 instead (and sets the counter
   // to 0). The game installs the hook.
   void ChangeView();
-  // A short jolt of the view that dies away (a hit); `strength` 1 is a firm knock.
+  // A short jolt of the view that dies away (a hit); `strength` 1 is a firm knock. None while steady.
   void Shake(float strength);
   static std::function<bool(World&)> resetToFirstView;
   static constexpr int kViewCount = 3;

@@ -62,6 +62,7 @@ void VehicleController::Describe(ClassBuilder<VehicleController>& c) {
       .Field("brakeLights", &VehicleController::brakeLights)
       .Field("reverseLights", &VehicleController::reverseLights)
       .Field("volumeKey", &VehicleController::volumeKey)
+      .Field("engineVolumeKey", &VehicleController::engineVolumeKey)
       .Field("indicatorVolume", &VehicleController::indicatorVolume)
       .Field("engineVolume", &VehicleController::engineVolume)
       // Read-outs for the console, refreshed every frame.
@@ -252,14 +253,16 @@ void VehicleController::PlaySounds() {
   }
   const float revs = std::clamp(model_->Rpm() / model_->Def().redlineRpm, 0.0f, 1.0f);
   engine->pitch = kEnginePitchIdle + kEnginePitchSpan * revs;
-  engine->volume = engineVolume * Volume() * (0.6f + 0.4f * input_.throttle);
+  engine->volume = engineVolume * Volume() * StoredVolume(engineVolumeKey) * (0.6f + 0.4f * input_.throttle);
   if (!engine->isPlaying()) engine->Play();
 }
 
-float VehicleController::Volume() const {
-  if (volumeKey.empty()) return 1.0f;
+float VehicleController::Volume() const { return StoredVolume(volumeKey); }
+
+float VehicleController::StoredVolume(const std::string& key) const {
+  if (key.empty()) return 1.0f;
   const PrefsStore* prefs = world().Service<PrefsStore>();
-  const float v = prefs ? prefs->GetFloat(volumeKey, 1.0f) : 1.0f;
+  const float v = prefs ? prefs->GetFloat(key, 1.0f) : 1.0f;
   return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
 }
 
