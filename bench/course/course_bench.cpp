@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_setup.h"
+#include "bench_session.h"
 #include "game/course/course_keys.h"
 #include "game/course/game_manager.h"
 #include "game/course/level_builder.h"
@@ -23,42 +23,9 @@
 namespace ds {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = BenchSession::kFrame;
 
-struct Session {
-  std::filesystem::path dir;
-  std::unique_ptr<GameSession> session;
-
-  explicit Session(const std::filesystem::path& contentDir) {
-    static const bool registered = (RegisterAllClasses(), SetLogEcho(false), true);
-    (void)registered;
-    dir = std::filesystem::temp_directory_path() / ("ds-course-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string error;
-    session = CreateHeadlessGame(contentDir, dir / "prefs.sqlite3", error);
-    if (!session) std::fprintf(stderr, "%s\n", error.c_str());
-    session->world().Frame(kFrame);  // the keep-alive managers come to life
-  }
-  ~Session() {
-    session.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void StartCourse(int modeNo, int levelNo) {
-    SharedMenuFields().modeNo = modeNo;
-    SharedMenuFields().levelNo = levelNo;
-    std::string error;
-    if (!session->world().LoadSceneNow(2, error)) std::fprintf(stderr, "%s\n", error.c_str());
-    session->world().Frame(kFrame);
-  }
-  // One console line; false (with the answer on stderr) unless it is ok.
-  bool Run(const std::string& line) {
-    const std::string answer = session->console().Execute(line);
-    if (answer.find("\"ok\":true") != std::string::npos) return true;
-    std::fprintf(stderr, "%s -> %s\n", line.c_str(), answer.c_str());
-    return false;
-  }
-};
+using Session = BenchSession;
 
 // Reading and checking the 60 level files: done once per run, on the first course load (the parse below then finds
 // them cached), so a cold first load costs this plus the two below.
@@ -88,8 +55,8 @@ BENCHMARK(BM_CourseSceneParse)->Unit(benchmark::kMillisecond);
 // next level does this).
 void BM_CourseSceneInstantiate(benchmark::State& state) {
   Session s(DS_CONTENT_DIR);
-  SharedMenuFields().modeNo = 1;
-  SharedMenuFields().levelNo = 7;
+  SharedMenuFields(s.session->world()).modeNo = 1;
+  SharedMenuFields(s.session->world()).levelNo = 7;
   std::string error;
   for (auto _ : state) s.session->world().LoadSceneNow(2, error);
 }

@@ -9,6 +9,7 @@
 #include "app/desktop_platform.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/frame_ticks.h"
 #include "platform/core/log.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/scene_drawer.h"
@@ -161,9 +162,12 @@ int DesktopHost::Run() {
   }
   if (code != 0 || session_->console().quitRequested()) return code;
 
-  // The player's run: real frame times, paced by the display.
+  // The player's run: real frame times, paced by the display, on the tick grid (so a recorded drive replays exactly),
+  // and loads landing when their parse is done.
+  session_->world().SetLoadTiming(LoadTiming::WhenParsed);
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
+  FrameTicker ticker;
   double dt = 1.0 / 60.0;
   while (Step(dt)) {
     Uint64 now = SDL_GetPerformanceCounter();
@@ -171,7 +175,7 @@ int DesktopHost::Run() {
       SDL_Delay(static_cast<Uint32>((kShortestFrame - static_cast<double>(now - last) / ticks) * 1000.0));
       now = SDL_GetPerformanceCounter();
     }
-    dt = static_cast<double>(now - last) / ticks;
+    dt = ticker.Next(static_cast<double>(now - last) / ticks);
     last = now;
   }
   if (!session_->world().sceneError().empty()) return 2;

@@ -9,7 +9,7 @@ namespace ds {
 int RunDesktop(const HostOptions& options) {
   std::string error;
   std::unique_ptr<DesktopHost> host = DesktopHost::Create(options, SetUpGame, error);
-  if (!host) {
+  if (!host || !StartCommandLineReplay(host->session(), error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 1;
   }

@@ -10,6 +10,10 @@ namespace ds {
 void RegisterAllClasses();
 // Installs the game's world systems and console commands into a new session (before scene 0 loads).
 void SetUpGame(GameSession& session);
+// The replay system with its `replay` and `hash` commands; drives are kept in replays/ beside the store.
+void InstallReplays(GameSession& session);
+// Starts playing the replay the command line names (--replay FILE); false with the reason when it cannot be played.
+bool StartCommandLineReplay(GameSession& session, std::string& error);
 // The headless platform with its device-id file beside the preferences store.
 std::unique_ptr<HeadlessPlatform> MakeHeadlessPlatform(const HostOptions& options);
 // A headless game on `contentDir` with its store at `prefsPath` (tests and benchmarks); null with `error`.

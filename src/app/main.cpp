@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   if (!options.headless) std::fprintf(stderr, "info: this build has no desktop host; running headless\n");
 #endif
   auto session = ds::GameSession::Create(options, ds::MakeHeadlessPlatform(options), ds::SetUpGame, error);
-  if (!session) {
+  if (!session || !ds::StartCommandLineReplay(*session, error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 1;
   }

@@ -6,6 +6,7 @@ void RegisterStateClasses();
 void RegisterCourseClasses();
 void RegisterGuidanceClasses();
 void RegisterAutopilotClasses();
+void RegisterReplayClasses();
 void RegisterMenuClasses();
 void RegisterGarageClasses();
 void RegisterQuizClasses();
@@ -18,6 +19,7 @@ inline void RegisterGameClasses() {
   RegisterCourseClasses();
   RegisterGuidanceClasses();
   RegisterAutopilotClasses();
+  RegisterReplayClasses();
   RegisterMenuClasses();
   RegisterGarageClasses();
   RegisterQuizClasses();

@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_data.h"
@@ -58,18 +61,39 @@ TEST_F(SceneTest, LoadSceneSwitchesAtTheStartOfTheNextFrameAndKeepsKeepAliveObje
       << "a delayed handler of a destroyed scene never runs";
 }
 
-TEST_F(SceneTest, BackgroundLoadKeepsTheOldSceneRunningUntilReady) {
+TEST_F(SceneTest, BackgroundLoadLandsOnTheFrameTheGameClockSays) {
+  // With a fixed frame time the load lands kClockedLoadSeconds after it was asked for, whatever the worker's speed:
+  // the old scene runs every frame until then, so every run is frame-exact.
+  world->SetLoadTiming(LoadTiming::OnGameClock);
+  for (double dt : {1.0 / 60.0, 1.0 / 30.0, 0.013}) {
+    SCOPED_TRACE(dt);
+    std::string error;
+    ASSERT_TRUE(world->LoadSceneNow(0, error)) << error;
+    auto op = world->LoadSceneAsync(1);
+    EXPECT_TRUE(world->loading());
+    int frames = 0;
+    while (!op->isDone() && frames < 1000) {
+      EXPECT_EQ(world->activeSceneIndex(), 0);
+      Frames(1, dt);
+      ++frames;
+    }
+    EXPECT_EQ(frames, static_cast<int>(std::ceil(kClockedLoadSeconds / dt - 1e-9)));
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_FALSE(world->loading());
+  }
+}
+
+TEST_F(SceneTest, TheDesktopsBackgroundLoadLandsOnceParsed) {
   std::string error;
   ASSERT_TRUE(world->LoadSceneNow(0, error)) << error;
   auto op = world->LoadSceneAsync(1);
-  EXPECT_TRUE(world->loading());
+  // Real background loading: the parse takes wall time on its worker, whatever the frames do meanwhile.
   for (int i = 0; i < 500 && !op->isDone(); ++i) {
     Frames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(op->isDone());
   EXPECT_EQ(world->activeSceneIndex(), 1);
-  EXPECT_FALSE(world->loading());
 }
 
 TEST_F(SceneTest, ContentErrorNamesTheFileAndPathAndLeavesTheSceneAsItWas) {
@@ -176,9 +200,10 @@ TEST(ContentFiles, TheCatalogueRefusesDeepManifestsAndReportsSpriteFilesItCannot
   for (const LogLine& line : TakeLogLines())
     if (line.level == LogLevel::Error) errors.push_back(line.text);
   ASSERT_EQ(errors.size(), 4u);
-  EXPECT_NE(errors[0].find("/1: sprite \"up\": \"../materials/m.json\" must be a relative path inside"), std::string::npos)
+  EXPECT_NE(errors[0].find("sprites.json[1].file: \"../materials/m.json\" must be a relative path inside"),
+            std::string::npos)
       << errors[0];
-  EXPECT_NE(errors[1].find("/2: sprite \"abs\": \"/etc/hostname\" must be a relative path inside"), std::string::npos)
+  EXPECT_NE(errors[1].find("sprites.json[2].file: \"/etc/hostname\" must be a relative path inside"), std::string::npos)
       << errors[1];
   EXPECT_NE(errors[2].find("text.png is not a PNG picture"), std::string::npos) << errors[2];
   EXPECT_NE(errors[3].find("cannot open"), std::string::npos) << errors[3];

@@ -1,8 +1,5 @@
 #include "course_session.h"
 
-#include <chrono>
-#include <thread>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +28,6 @@ void CourseTest::SetUp() {
   std::string error;
   session = CreateHeadlessGame(DS_CONTENT_DIR, dir / "prefs.sqlite3", error);
   ASSERT_TRUE(session) << error;
-  ResetSharedMenuFields();
   // The consent question is answered and no ad fills: the course's own panels are what is on screen. Requests are
   // still made and logged.
   Ok("ads consent status not-required");
@@ -45,12 +41,7 @@ void CourseTest::TearDown() {
   std::filesystem::remove_all(dir);
 }
 
-void CourseTest::WaitForSceneToLeave(int index) {
-  for (int i = 0; i < 5000 && world().activeSceneIndex() == index; ++i) {
-    Ok("frames 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
+void CourseTest::LandBackgroundLoad() { Ok("wait " + std::to_string(kClockedLoadSeconds)); }
 
 nlohmann::json CourseTest::Ok(const std::string& line) {
   const std::string out = session->console().Execute(line);
@@ -66,8 +57,8 @@ std::string CourseTest::TextAt(const std::string& path) { return Obj(path).value
 int CourseTest::PrefInt(const std::string& key) { return Ok("pref get " + key)["value"].get<int>(); }
 
 void CourseTest::StartCourse(int modeNo, int levelNo) {
-  SharedMenuFields().modeNo = modeNo;
-  SharedMenuFields().levelNo = levelNo;
+  SharedMenuFields(world()).modeNo = modeNo;
+  SharedMenuFields(world()).levelNo = levelNo;
   std::string error;
   ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
   Ok("frames 1");

@@ -38,9 +38,8 @@ class CourseTest : public ::testing::Test {
   void HitObstacle();
   // Log lines written since the last call.
   std::vector<std::string> LogTexts();
-  // Runs frames until scene `index` is no longer active; a background load finishes on a worker thread, so this
-  // gives it wall-clock time as well as frames.
-  void WaitForSceneToLeave(int index);
+  // Runs the frames a background load takes to land: kClockedLoadSeconds of game time, the same on every run.
+  void LandBackgroundLoad();
 
   World& world() { return session->world(); }
 

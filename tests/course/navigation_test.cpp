@@ -1,9 +1,6 @@
 // Pause and resume, and the ways out of a course: home, restart and the next level.
 #include "course_session.h"
 
-#include <chrono>
-#include <thread>
-
 #include "game/course/game_manager.h"
 #include "game/state/progress.h"
 #include "platform/core/game_object.h"
@@ -15,16 +12,10 @@ namespace {
 
 class NavigationTest : public CourseTest {
  protected:
-  // Runs frames until the scene index or the course controller changes (a background load, parsed on a worker
-  // thread: frames take no wall time, so each waits a little), at most `limit`.
-  void WaitForNewScene(int limit = 3000) {
-    GameManager* before = GameManager::instance.get();
-    const int scene = world().activeSceneIndex();
-    for (int i = 0; i < limit && GameManager::instance.get() == before && world().activeSceneIndex() == scene; ++i) {
-      Ok("frames 1");
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    Ok("frames 1");  // the new scene's first frame
+  // The load lands, then the new scene runs its first frame.
+  void WaitForNewScene() {
+    LandBackgroundLoad();
+    Ok("frames 1");
   }
 };
 
@@ -133,7 +124,7 @@ TEST_F(NavigationTest, NextGoesOnInTheChapterAndBackToTheMenuAfterItsLastLevel) 
     Ok("press /Canvas/CompletePanel/Card/Next");
     EXPECT_FALSE(Shown("/Canvas/CompletePanel"));
     EXPECT_TRUE(Shown("/Canvas/LoadingPanel"));
-    EXPECT_EQ(SharedMenuFields().levelNo, c.levelNo + 1);
+    EXPECT_EQ(SharedMenuFields(world()).levelNo, c.levelNo + 1);
     WaitForNewScene();
     EXPECT_EQ(world().activeSceneIndex(), c.scene);
     if (c.scene == 2) {

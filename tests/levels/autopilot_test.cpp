@@ -1,5 +1,6 @@
 // Every course can be completed: the autopilot drives the real car through the real physics from the start point to
 // the finish, within the countdown, with no hit, through every checkpoint gate, signalling in every indicator zone.
+// Each drive is recorded and played back, and must replay exactly.
 #include <map>
 
 #include "course_session.h"
@@ -68,7 +69,10 @@ TEST_P(AutopilotTest, DrivesTheCourseToItsFinishWithNoHitSignallingInEveryZone) 
   EXPECT_GT(gm->timeRemaining, 0.0f) << "completed within the countdown";
   EXPECT_FALSE(gm->timerGoing) << "the car stopped at (" << at.x << ", " << at.z << ") in segment "
                                << Autopilot::instance->segment << " after " << gm->elapsedTime << " s";
-  Ok("wait 2.1");
+  // The drive was recorded; it ends as the completed panel shows.
+  for (int frame = 0; frame < 200 && Ok("replay status")["state"] == "recording"; ++frame) Ok("frames 1");
+  const nlohmann::json drove = Ok("hash");
+  const nlohmann::json carAt = Obj("/Cars/Car0")["position"];
   EXPECT_TRUE(Shown("/Canvas/CompletePanel"));
   EXPECT_FALSE(Shown("/Canvas/ContinuePanel"));
   for (const auto& [zone, satisfied] : zones) {
@@ -79,8 +83,20 @@ TEST_P(AutopilotTest, DrivesTheCourseToItsFinishWithNoHitSignallingInEveryZone) 
   const std::string level = std::string(kChapterNodes[c.modeNo]) + "/Level" + std::to_string(c.levelNo);
   if (const GameObject* gates = world().FindObject(level + "/Checkpoints"))
     EXPECT_EQ(gates->childCount(), 0) << "every checkpoint gate is driven through in turn";
-  RecordProperty("elapsed", std::to_string(gm->elapsedTime));
-  std::printf("%s: completed in %.1f s\n", Name({c, 0}).c_str(), gm->elapsedTime);
+  const float elapsed = gm->elapsedTime;
+  // Played back in a course scene loaded afresh, the drive comes out the same, bit for bit: every state check taken
+  // while it was recorded agrees, and so does the world at its end.
+  Ok("replay watch");
+  const nlohmann::json played = Ok("replay run");
+  EXPECT_EQ(played["state"], "ended");
+  EXPECT_TRUE(played["inStep"].get<bool>()) << "out of step after frame " << played.value("outOfStepAt", 0);
+  EXPECT_EQ(played["objects"], drove["objects"]);
+  EXPECT_EQ(played["course"], drove["course"]);
+  EXPECT_EQ(Obj("/Cars/Car0")["position"], carAt);
+  Ok("replay exit");
+  EXPECT_EQ(GameManager::instance->elapsedTime, elapsed);
+  RecordProperty("elapsed", std::to_string(elapsed));
+  std::printf("%s: completed in %.1f s\n", Name({c, 0}).c_str(), elapsed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, AutopilotTest, ::testing::ValuesIn(AllCourses()), Name);

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +14,6 @@ std::string OptionPath(int i) { return "/Canvas/QuizPanel/Options/Option" + std:
 
 QuizSession::QuizSession() {
   RegisterAllClasses();
-  ResetSharedMenuFields();
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   dir_ = std::filesystem::temp_directory_path() /
          ("ds-quiz-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
@@ -42,8 +39,8 @@ nlohmann::json QuizSession::Ok(const std::string& line) {
 void QuizSession::LoadQuiz(int levelNo, int counter) {
   if (!session_) return;
   if (counter >= 0) Ok("pref set ChapterOneLevelUnlock int " + std::to_string(counter));
-  SharedMenuFields().modeNo = 1;
-  SharedMenuFields().levelNo = levelNo;
+  SharedMenuFields(session_->world()).modeNo = 1;
+  SharedMenuFields(session_->world()).levelNo = levelNo;
   std::string error;
   ASSERT_TRUE(session_->world().LoadSceneNow(3, error)) << error;
   TakeLogCount("");
@@ -84,14 +81,9 @@ int QuizSession::TakeLogCount(const std::string& text) {
   return n;
 }
 
-int QuizSession::RunUntilScene(int index, int maxFrames) {
-  // Headless frames take no wall time, while a background load parses on a worker thread: give it real time.
-  World& world = session_->world();
-  for (int i = 0; i < maxFrames && world.activeSceneIndex() != index && world.sceneError().empty(); ++i) {
-    Ok("frames 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return world.activeSceneIndex();
+int QuizSession::SceneAfterLoad() {
+  Ok("wait " + std::to_string(kClockedLoadSeconds));
+  return session_->world().activeSceneIndex();
 }
 
 }  // namespace ds::test

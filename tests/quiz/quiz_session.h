@@ -54,8 +54,8 @@ class QuizSession {
   void Answer(bool right);
   // Log lines since the last call that read exactly `text`.
   int TakeLogCount(const std::string& text);
-  // Runs frames until the active scene is `index` (at most `maxFrames`); the scene index at the end.
-  int RunUntilScene(int index, int maxFrames = 10000);
+  // Runs the frames a scene load takes (one at once, kClockedLoadSeconds in the background); the active scene after.
+  int SceneAfterLoad();
 
  private:
   std::filesystem::path dir_;

@@ -140,4 +140,27 @@ void AdsManager::OnDestroy() {
 
 AdsManager* Ads() { return AdsManager::instance.get(); }
 
+namespace {
+
+// The course's and the menu's requests, answered by the live ad manager (none while there is none).
+class AdsManagerRequests final : public AdRequests {
+ public:
+  void ShowInterstitialAd() override {
+    if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  }
+  void ShowRectangleBannerAd() override {
+    if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  }
+  void HideRectangleBannerAd() override {
+    if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
+  }
+  void ShowRewardedAd() override {
+    if (AdsManager* ads = Ads()) ads->ShowRewardedAd();
+  }
+};
+
+}  // namespace
+
+void InstallAdRequests(World& world) { world.SetService<AdRequests>(&world.OwnedService<AdsManagerRequests>()); }
+
 }  // namespace ds

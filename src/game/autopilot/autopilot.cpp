@@ -132,21 +132,33 @@ void Autopilot::Signal(VehicleController& car, float travelled) {
   const int required = RequiredIndicator(world(), car.transform().position());
   if (required != 0) {
     sinceZone_ = 0.0f;
-    if (car.indicatorState() != required) car.SetIndicatorState(required);
     signalling = required;
+  } else {
+    sinceZone_ += travelled;
+    if (signalling != 0 && sinceZone_ > kSignalAfterZone) signalling = 0;
+  }
+  // The stalk is a key press like the player's: down for one frame, up the next, when the car reads it. Until the
+  // press has been read the lamps show the old state, so nothing more is pressed meanwhile.
+  Input& input = world().input();
+  if (stalkKey_ != Key::Unknown) {
+    input.SetKey(stalkKey_, false);
+    stalkKey_ = Key::Unknown;
     return;
   }
-  sinceZone_ += travelled;
-  if (signalling != 0 && sinceZone_ > kSignalAfterZone) {
-    if (car.indicatorState() == signalling) car.SetIndicatorState(0);
-    signalling = 0;
-  }
+  const int state = car.indicatorState();
+  if (state == signalling) return;
+  const int toggle = signalling != 0 ? signalling : state;  // switching on what is on turns it off
+  stalkKey_ = toggle == 1 ? Key::E : toggle == 2 ? Key::Q : Key::H;
+  input.SetKey(stalkKey_, true);
 }
 
 void Autopilot::Release() {
   if (!driving_) return;
-  world().input().SetAxis("Horizontal", 0.0f);
-  world().input().SetAxis("Vertical", 0.0f);
+  Input& input = world().input();
+  input.SetAxis("Horizontal", 0.0f);
+  input.SetAxis("Vertical", 0.0f);
+  if (stalkKey_ != Key::Unknown) input.SetKey(stalkKey_, false);
+  stalkKey_ = Key::Unknown;
   driving_ = false;
 }
 
@@ -165,7 +177,7 @@ bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohma
                       std::string& error) {
   const std::string what = args.empty() ? "status" : args[0];
   if (args.size() > 1 || (what != "on" && what != "off" && what != "status")) {
-    error = "usage: autopilot [on|off|status]";
+    error = std::string("usage: ") + kAutopilotUsage;
     return false;
   }
   Autopilot* pilot = Autopilot::instance.get();

@@ -1,6 +1,7 @@
 #pragma once
 // The autopilot: drives the player's car round the shown level the way a careful learner would, through the same
-// controls a player uses (the steering and pedal axes, the indicator stalk). It steers at a point ahead on the
+// controls a player uses (the steering and pedal axes, the indicator keys), so its drives are recorded and replay
+// like a player's. It steers at a point ahead on the
 // level's DrivingRoute, keeps to a speed the bends ahead allow, signals inside indicator zones and slows for the
 // finish. It drives only while the course's clocks run, so briefings, pauses and results stop it.
 //
@@ -11,6 +12,7 @@
 
 #include "game/autopilot/route_follower.h"
 #include "platform/core/component.h"
+#include "platform/core/input.h"
 
 namespace ds {
 
@@ -42,12 +44,14 @@ class Autopilot : public Component {
   Vec3 lastPosition_{0.0f};
   float sinceZone_ = 0.0f;  // metres driven since the car was last inside an indicator zone
   float pedalIntegral_ = 0.0f;
+  Key stalkKey_ = Key::Unknown;  // the indicator key held down since the last frame
   bool driving_ = false;
 };
 
 // Engages the autopilot, making its keep-alive object if there is none yet.
 Autopilot& EngageAutopilot(World& world);
 // The console command `autopilot [on|off|status]`: answers with the autopilot's state.
+inline constexpr const char* kAutopilotUsage = "autopilot [on|off|status]";
 bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohmann::json& answer,
                       std::string& error);
 

@@ -1,10 +1,11 @@
 // The course's outcome: completion, failure, and the continue offer with its rewarded-ad grant.
 #include <string>
 
-#include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/course/course_events.h"
 #include "game/course/course_ui.h"
 #include "game/course/game_manager.h"
+#include "game/state/ad_requests.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/prefs/prefs_store.h"
@@ -19,7 +20,7 @@ void GameManager::GameComplete() {
   FreezeCar();
   loadingPanel.SetActive(true);
   PrefsStore& prefs = Prefs(*this);
-  const MenuSharedFields& shared = SharedMenuFields();
+  const MenuSharedFields& shared = SharedMenuFields(world());
   {
     const PrefsStore::Batch payout(prefs);  // the unlock, the kept rating and the coins land together
     if (const Chapter* chapter = FindChapter(shared.modeNo)) {
@@ -30,7 +31,7 @@ void GameManager::GameComplete() {
     AddCoins(prefs, 300);
   }
   Invoke("GameCompleteHandle", 2.0f);
-  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  RequestAds(world()).ShowInterstitialAd();
 }
 
 void GameManager::GameCompleteHandle() {
@@ -38,7 +39,7 @@ void GameManager::GameCompleteHandle() {
   MedalManagement();
   SetStars();
   gameCompletePanel.SetActive(true);
-  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  RequestAds(world()).ShowRectangleBannerAd();
 }
 
 void GameManager::GameFailed() {
@@ -53,13 +54,13 @@ void GameManager::GameFailed() {
     Invoke("GameFailedHandle", 2.0f);
     once = false;
   }
-  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  RequestAds(world()).ShowInterstitialAd();
 }
 
 void GameManager::GameFailedHandle() {
   HideAllPanels();
   gameFailedPanel.SetActive(true);
-  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  RequestAds(world()).ShowRectangleBannerAd();
 }
 
 void GameManager::ContinuePanelGame() {
@@ -78,11 +79,12 @@ void GameManager::ContinuePanelGame() {
 void GameManager::SkipContinue() { GameFailed(); }
 
 void GameManager::ContinueLevel() {
-  SharedMenuFields().continueLevel = true;
-  if (AdsManager* ads = Ads()) ads->ShowRewardedAd();
+  SharedMenuFields(world()).continueLevel = true;
+  RequestAds(world()).ShowRewardedAd();
 }
 
 void GameManager::ContinueGameByWatchingAd() {
+  world().events().Send(CourseContinued{});  // a grant from outside the course: a replay must grant it too
   HideAllPanels();
   timerGoing = true;
   timeRemaining = timeLimit;

@@ -18,6 +18,8 @@ inline constexpr std::string_view kCarName = "CarName";
 inline constexpr std::string_view kRewardTotal = "MY_REWARD_KEY";
 // The stars won from timed gifts, kept apart from the mixed reward total so the player can be shown them.
 inline constexpr std::string_view kGiftStars = "GiftStars";
+// 1 shows the ghost of the best drive while driving, 0 hides it; on while missing.
+inline constexpr std::string_view kGhostCar = "GhostCar";
 
 // The settings screen's values beside the volumes and the control scheme (game/settings/settings.h has their
 // first-run values and ranges).

@@ -2,10 +2,11 @@
 // Components: the behaviour attached to scene objects.
 //
 // Lifecycle contract (one frame of World::Frame, in this order):
-//   0. Hand-over: callbacks queued from other threads run; a pending scene switch is applied (old scene's objects are
-//      destroyed with OnDisable/OnDestroy, the new scene is instantiated: for every object active in the hierarchy, in
-//      tree order, each component gets Awake and then, when enabled, OnEnable — all Awakes of the scene before the
-//      first Start).
+//   0. Hand-over: the input fed since the last frame is latched (the world's input tap sees it first); callbacks
+//      queued from other threads run; a pending scene switch is applied (old scene's objects are destroyed with
+//      OnDisable/OnDestroy, the world systems hear of the switch, the new scene is instantiated: for every object
+//      active in the hierarchy, in tree order, each component gets Awake and then, when enabled, OnEnable — all
+//      Awakes of the scene before the first Start). A background load is applied on the frame it lands (LoadTiming).
 //   1. Start: every component that became active and enabled since the last frame and has not started gets Start,
 //      all of them before any Update of this frame. A component created or activated during Start starts next frame.
 //   2. Fixed steps: zero or more steps of 1/120 s of game time from an accumulator; in each, FixedUpdate of every

@@ -77,7 +77,7 @@ void Input::SetTuning(const InputTuning& tuning) {
   if (newHandbrake && state_[handbrake] != source_[handbrake]) {
     // Switching between hold and toggle starts from what the hand does now.
     state_[handbrake] = source_[handbrake];
-    (state_[handbrake] ? pendingPressed_ : pendingReleased_)[handbrake] = true;
+    (state_[handbrake] ? pendingPressed_ : pendingReleased_) |= ActionBit(Action::Handbrake);
   }
 }
 
@@ -101,7 +101,7 @@ void Input::SetKey(Key key, bool down) {
       }
       return;
     }
-    keyPendingPressed_[k] = true;
+    keyPendingPressed_.Add(key);
   } else {
     keySwallowed_[k] = false;
   }
@@ -184,8 +184,7 @@ void Input::SetAxis(std::string_view name, float value) {
 void Input::Clear() {
   keyDown_.fill(false);
   keySwallowed_.fill(false);
-  keyPendingPressed_.fill(false);
-  keyPressed_.fill(false);
+  keyPendingPressed_ = {};
   pads_.fill(Pad{});
   padValue_.fill(0.0f);
   padSwallowed_.fill(false);
@@ -193,15 +192,24 @@ void Input::Clear() {
   state_.fill(false);
   source_.fill(false);
   // What was held lets go as a release, so a held indicator or horn stops as if the key came up.
-  for (size_t a = 0; a < held_.size(); ++a) {
-    pendingPressed_[a] = false;
-    pendingReleased_[a] = held_[a];
-  }
+  pendingPressed_ = 0;
+  pendingReleased_ = held_;
+  held_ = 0;
   uiHeld_.fill(false);
   externalHorizontal_ = externalVertical_ = 0;
   keySteer_ = padSteer_ = keyPedal_ = 0;
-  horizontal_ = vertical_ = horizontalRaw_ = verticalRaw_ = 0;
-  pointerDelta_ = frameDelta_ = Vec2(0.0f);
+  pointerDelta_ = Vec2(0.0f);
+  pointerMovedPending_ = false;
+  clearedPending_ = true;
+  const Vec2 pointer = frame_.pointer;
+  frame_ = {};
+  frame_.pointer = pointer;
+  frame_.cleared = true;
+}
+
+void Input::SetSmoothedAxes(Vec2 smooth) {
+  keySteer_ = Clamp1(smooth.x);
+  keyPedal_ = Clamp1(smooth.y);
 }
 
 // ---- Actions --------------------------------------------------------------------------------------------------------
@@ -235,7 +243,7 @@ void Input::RefreshAction(Action action) {
   source_[a] = source;
   if (state == state_[a]) return;
   state_[a] = state;
-  (state ? pendingPressed_ : pendingReleased_)[a] = true;
+  (state ? pendingPressed_ : pendingReleased_) |= ActionBit(action);
 }
 
 void Input::RefreshActions(uint16_t actions) {
@@ -278,21 +286,28 @@ CapturedInput Input::TakeCapture() {
 
 // ---- Frame ----------------------------------------------------------------------------------------------------------
 
-void Input::BeginFrame(float dt) {
+InputFrame Input::TakeFed(float dt) {
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
   if (capturing_ && (captureLeft_ -= dt) <= 0.0f) CancelCapture();
 
-  held_ = state_;
-  pressed_ = pendingPressed_;
-  released_ = pendingReleased_;
-  pendingPressed_.fill(false);
-  pendingReleased_.fill(false);
-  keyPressed_ = keyPendingPressed_;
-  keyPendingPressed_.fill(false);
-  frameDelta_ = pointerDelta_;
+  InputFrame f;
+  for (int a = 0; a < kActionCount; ++a)
+    if (state_[a]) f.actionsDown |= ActionBit(static_cast<Action>(a));
+  f.actionsPressed = pendingPressed_;
+  f.actionsReleased = pendingReleased_;
+  held_ = f.actionsDown;
+  pendingPressed_ = pendingReleased_ = 0;
+  for (size_t k = 1; k < kKeys; ++k)
+    if (keyDown_[k]) f.keysDown.Add(static_cast<Key>(k));
+  f.keysPressed = keyPendingPressed_;
+  keyPendingPressed_ = {};
+  f.pointer = pointer_;
+  f.pointerDelta = pointerDelta_;
   pointerDelta_ = Vec2(0.0f);
-  pointerMoved_ = pointerMovedPending_ || frameDelta_ != Vec2(0.0f);
+  f.pointerMoved = pointerMovedPending_ || f.pointerDelta != Vec2(0.0f);
   pointerMovedPending_ = false;
+  f.cleared = clearedPending_;
+  clearedPending_ = false;
 
   // Steering: the keys ease in, the stick follows its curve, both at the player's sensitivity.
   const auto digital = [this](Action a) { return forced_[Index(a)] || KeyHeld(a) ? 1.0f : 0.0f; };
@@ -303,15 +318,15 @@ void Input::BeginFrame(float dt) {
   keySteer_ = Approach(keySteer_, keySteer, kKeyAxisRate * s, dt);
   padSteer_ = Approach(padSteer_, padSteer, kStickSteerRate * s, dt);
   const float flip = tuning_.invertSteerInReverse && reversing_ ? -1.0f : 1.0f;
-  horizontal_ = Clamp1((keySteer_ + padSteer_) * flip + externalHorizontal_);
-  horizontalRaw_ = Clamp1((keySteer + padSteer) * flip + externalHorizontal_);
+  f.horizontal = Clamp1((keySteer_ + padSteer_) * flip + externalHorizontal_);
+  f.horizontalRaw = Clamp1((keySteer + padSteer) * flip + externalHorizontal_);
 
   // Pedals: the keys ease in, the triggers (or stick) are taken as they are.
   const float keyPedal = digital(Action::Accelerate) - digital(Action::BrakeReverse);
   const float padPedal = PadAmount(Action::Accelerate) - PadAmount(Action::BrakeReverse);
   keyPedal_ = Approach(keyPedal_, keyPedal, kKeyAxisRate, dt);
-  vertical_ = Clamp1(keyPedal_ + padPedal + externalVertical_);
-  verticalRaw_ = Clamp1(keyPedal + padPedal + externalVertical_);
+  f.vertical = Clamp1(keyPedal_ + padPedal + externalVertical_);
+  f.verticalRaw = Clamp1(keyPedal + padPedal + externalVertical_);
 
   // Menus: fixed inputs, a held direction repeating.
   const auto pad = [this](PadInput i) { return padValue_[static_cast<size_t>(i)] >= kPressed; };
@@ -328,29 +343,30 @@ void Input::BeginFrame(float dt) {
   };
   for (size_t i = 0; i < kUiActions; ++i) {
     const bool repeats = i <= static_cast<size_t>(UiAction::Right);
-    uiFired_[i] = now[i] && !uiHeld_[i];
-    if (uiFired_[i]) {
+    bool fired = now[i] && !uiHeld_[i];
+    if (fired) {
       uiRepeatIn_[i] = kUiRepeatDelay;
     } else if (now[i] && repeats && (uiRepeatIn_[i] -= dt) <= 0.0f) {
-      uiFired_[i] = true;
+      fired = true;
       uiRepeatIn_[i] += kUiRepeatEvery;
     }
     uiHeld_[i] = now[i];
+    if (fired && !capturing_) f.uiFired |= UiActionBit(static_cast<UiAction>(i));  // a capture's presses move no menu
   }
-  if (capturing_) uiFired_.fill(false);  // a capture's own presses move no menu
+  return f;
 }
 
 float Input::GetAxis(std::string_view name) const {
-  if (name == "Horizontal") return horizontal_;
-  if (name == "Vertical") return vertical_;
+  if (name == "Horizontal") return frame_.horizontal;
+  if (name == "Vertical") return frame_.vertical;
   return GetAxisRaw(name);
 }
 
 float Input::GetAxisRaw(std::string_view name) const {
-  if (name == "Mouse X") return frameDelta_.x;
-  if (name == "Mouse Y") return frameDelta_.y;
-  if (name == "Horizontal") return horizontalRaw_;
-  if (name == "Vertical") return verticalRaw_;
+  if (name == "Mouse X") return frame_.pointerDelta.x;
+  if (name == "Mouse Y") return frame_.pointerDelta.y;
+  if (name == "Horizontal") return frame_.horizontalRaw;
+  if (name == "Vertical") return frame_.verticalRaw;
   return 0.0f;
 }
 

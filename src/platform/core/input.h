@@ -1,11 +1,12 @@
 #pragma once
 // Player input as the game sees it: actions (accelerate, indicators, pause, ...), the driving axes made from them,
-// the menus' navigation and the pointer.
+// the menus' navigation, the keys no action covers and the pointer.
 //
-// The host feeds the devices in as their events arrive (keys, controller buttons and axes, the mouse); the bindings
-// (InputMap) and the player's tuning (InputTuning) turn them into actions and axes at once, and BeginFrame latches
-// them once a frame. The game reads only the latched actions and axes, so a replay that records those plays back
-// the same whatever the bindings and the tuning were. Reading costs an array look-up; nothing here allocates.
+// The host (SDL events on the desktop, the console's `input` command headless, the autopilot) feeds the devices in
+// at any time; the bindings (InputMap) and the player's tuning (InputTuning) turn them into actions at once. Once per
+// frame, before any game code runs, the world takes the frame's actions, axes and pointer as one InputFrame and
+// latches it, so every component of a frame reads the same input, and a recorded frame replays exactly whatever the
+// bindings and the tuning were. Reading costs an array look-up; nothing here allocates.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -45,16 +46,54 @@ struct CapturedInput {
   PadInput pad = PadInput::None;
 };
 
+// Keys as bits, two words for the whole keyboard.
+struct KeySet {
+  std::array<uint64_t, 2> words{};
+  bool Has(Key key) const { return (words[Word(key)] >> Bit(key)) & 1u; }
+  void Add(Key key) { words[Word(key)] |= uint64_t{1} << Bit(key); }
+  bool empty() const { return (words[0] | words[1]) == 0; }
+  friend bool operator==(const KeySet&, const KeySet&) = default;
+
+ private:
+  static size_t Word(Key key) { return static_cast<size_t>(key) / 64; }
+  static size_t Bit(Key key) { return static_cast<size_t>(key) % 64; }
+};
+static_assert(static_cast<size_t>(Key::Count) <= 128, "KeySet holds two 64-bit words");
+
+constexpr uint16_t ActionBit(Action action) { return static_cast<uint16_t>(1u << static_cast<unsigned>(action)); }
+constexpr uint8_t UiActionBit(UiAction action) { return static_cast<uint8_t>(1u << static_cast<unsigned>(action)); }
+static_assert(static_cast<int>(UiAction::Count) <= 8, "menu moves are kept as 8-bit masks");
+
+// One frame's input as the game reads it: what the devices made of it through the bindings and the tuning.
+struct InputFrame {
+  uint16_t actionsDown = 0;      // held as the frame starts
+  uint16_t actionsPressed = 0;   // came on since the last frame (also when already off again)
+  uint16_t actionsReleased = 0;  // went off since the last frame
+  uint8_t uiFired = 0;           // menu moves this frame (a held direction repeating)
+  KeySet keysDown;               // the keyboard as it is, for what no action covers
+  KeySet keysPressed;
+  float horizontal = 0.0f;       // steering -1..1 as the game reads it (eased, tuned, with any external value)
+  float vertical = 0.0f;         // pedals: accelerate 1 .. brake -1
+  float horizontalRaw = 0.0f;    // the same without the easing
+  float verticalRaw = 0.0f;
+  Vec2 pointerDelta{0.0f};       // pointer movement since the last frame
+  Vec2 pointer{0.0f};            // pointer position, canvas pixels
+  bool pointerMoved = false;     // the pointer moved since the last frame
+  bool cleared = false;          // Clear() since the last frame
+
+  friend bool operator==(const InputFrame&, const InputFrame&) = default;
+};
+
 class Input {
  public:
   static constexpr int kMaxPads = 4;
   static constexpr float kCaptureSeconds = 8.0f;  // a capture nobody answers gives up
 
-  // ---- Read by the game: latched by BeginFrame ----
-  bool GetAction(Action action) const { return held_[Index(action)]; }
-  bool GetActionDown(Action action) const { return pressed_[Index(action)]; }
-  bool GetActionUp(Action action) const { return released_[Index(action)]; }
-  bool GetUiAction(UiAction action) const { return uiFired_[static_cast<size_t>(action)]; }
+  // ---- Read by the game (this frame's latched input) ----
+  bool GetAction(Action action) const { return (frame_.actionsDown & ActionBit(action)) != 0; }
+  bool GetActionDown(Action action) const { return (frame_.actionsPressed & ActionBit(action)) != 0; }
+  bool GetActionUp(Action action) const { return (frame_.actionsReleased & ActionBit(action)) != 0; }
+  bool GetUiAction(UiAction action) const { return (frame_.uiFired & UiActionBit(action)) != 0; }
   // "Horizontal" (steering, -1 left .. 1 right) and "Vertical" (accelerate 1 .. brake -1) ease in from the keys and
   // follow the controller at the steering sensitivity, plus any value set directly; "Mouse X" and "Mouse Y" are the
   // raw pointer movement this frame. Unknown names read 0.
@@ -62,10 +101,10 @@ class Input {
   // The same without the easing.
   float GetAxisRaw(std::string_view name) const;
   // The keyboard as it is, for what no action covers (the walker's run key, Escape in the menus).
-  bool GetKey(Key key) const { return keyDown_[KeyIndex(key)]; }
-  bool GetKeyDown(Key key) const { return keyPressed_[KeyIndex(key)]; }
-  Vec2 pointerPosition() const { return pointer_; }  // canvas pixels (1920×1080 reference)
-  bool pointerMoved() const { return pointerMoved_; }  // the pointer moved during the last frame
+  bool GetKey(Key key) const { return frame_.keysDown.Has(key); }
+  bool GetKeyDown(Key key) const { return frame_.keysPressed.Has(key); }
+  Vec2 pointerPosition() const { return frame_.pointer; }  // canvas pixels (1920×1080 reference)
+  bool pointerMoved() const { return frame_.pointerMoved; }  // the pointer moved during the last frame
   bool pointerLocked() const { return pointerLocked_; }
   void SetPointerLocked(bool locked) { pointerLocked_ = locked; }
   // The device the player pressed something on last (hints name its bindings).
@@ -78,7 +117,7 @@ class Input {
   const InputTuning& tuning() const { return tuning_; }
   void SetTuning(const InputTuning& tuning);
 
-  // ---- Fed by the host and the console ----
+  // ---- Fed by the host and the console; seen by the game from the next frame on ----
   void SetKey(Key key, bool down);
   void SetPadButton(int pad, PadInput button, bool down);
   // Sticks -1..1 (y down, as controllers report them), triggers 0..1; NaN ignored.
@@ -92,7 +131,7 @@ class Input {
   void AddPointerDelta(Vec2 delta) { pointerDelta_ += delta; }
   void SetPointerPosition(Vec2 position);
   void SetWindowFocused(bool focused) { windowFocused_ = focused; }
-  // Lets go of everything (keys released while the window was away never arrive).
+  // Lets go of everything at once, fed and latched alike (keys released while the window was away never arrive).
   void Clear();
 
   // ---- Set by the game ----
@@ -109,8 +148,16 @@ class Input {
   // The capture's result once it has one (then the capture is over); not done and not cancelled while it runs.
   CapturedInput TakeCapture();
 
-  // Latches this frame's actions, edges and axes, advancing the easing by `dt`. Called once per frame.
-  void BeginFrame(float dt);
+  // ---- The world's frame ----
+  // This frame's actions, edges and axes from what was fed, advancing the easing by `dt`; the held inputs carry on
+  // into the next frame.
+  InputFrame TakeFed(float dt);
+  // Makes `frame` this frame's input (what TakeFed gave, or a recorded frame in its place).
+  void BeginFrame(const InputFrame& frame) { frame_ = frame; }
+  const InputFrame& frame() const { return frame_; }
+  // The keyboard axes' easing (x steering, y pedals); a replay sets it where its drive began.
+  Vec2 smoothedAxes() const { return {keySteer_, keyPedal_}; }
+  void SetSmoothedAxes(Vec2 smooth);
 
  private:
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
@@ -139,8 +186,7 @@ class Input {
   // Devices
   std::array<bool, kKeys> keyDown_{};
   std::array<bool, kKeys> keySwallowed_{};
-  std::array<bool, kKeys> keyPendingPressed_{};
-  std::array<bool, kKeys> keyPressed_{};
+  KeySet keyPendingPressed_;
   std::array<Pad, kMaxPads> pads_{};
   std::array<float, kPadInputs> padValue_{};  // the strongest of the pads
   std::array<bool, kPadInputs> padSwallowed_{};
@@ -149,27 +195,24 @@ class Input {
   std::array<bool, kActionCount> forced_{};
   std::array<bool, kActionCount> source_{};  // what the devices say now
   std::array<bool, kActionCount> state_{};   // the action as it stands (a toggled handbrake differs from source_)
-  std::array<bool, kActionCount> pendingPressed_{};
-  std::array<bool, kActionCount> pendingReleased_{};
-  std::array<bool, kActionCount> held_{};
-  std::array<bool, kActionCount> pressed_{};
-  std::array<bool, kActionCount> released_{};
+  uint16_t pendingPressed_ = 0;
+  uint16_t pendingReleased_ = 0;
+  uint16_t held_ = 0;  // as the last frame took them, so Clear lets them go
 
   // Menus
   std::array<bool, kUiActions> uiHeld_{};
-  std::array<bool, kUiActions> uiFired_{};
   std::array<float, kUiActions> uiRepeatIn_{};
 
   // Axes
   float externalHorizontal_ = 0, externalVertical_ = 0;
   float keySteer_ = 0, padSteer_ = 0, keyPedal_ = 0;
-  float horizontal_ = 0, vertical_ = 0, horizontalRaw_ = 0, verticalRaw_ = 0;
 
   Vec2 pointer_{0.0f};
   Vec2 pointerDelta_{0.0f};
-  Vec2 frameDelta_{0.0f};
   bool pointerMovedPending_ = false;
-  bool pointerMoved_ = false;
+  bool clearedPending_ = false;
+
+  InputFrame frame_;
   bool pointerLocked_ = false;
   bool windowFocused_ = true;
   bool reversing_ = false;

@@ -16,6 +16,8 @@ class Random {
   }
   // Uniform float in [0, 1).
   float Value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine_); }
+  // 64 random bits (a seed for a run that must repeat).
+  uint64_t Next() { return engine_(); }
 
  private:
   std::mt19937_64 engine_;

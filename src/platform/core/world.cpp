@@ -63,14 +63,22 @@ void World::SetTimeScale(float scale) {
 // ---- Frame ----------------------------------------------------------------------------------------------------------
 
 void World::Frame(double realDeltaSeconds) {
-  if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0.0) realDeltaSeconds = 0.0;
-  const double dt = std::min(realDeltaSeconds, Time::kMaxFrameTime);
+  if (frameDriver_) frameDriver_->Frame(*this, realDeltaSeconds);
+  else RunFrame(realDeltaSeconds);
+}
+
+void World::RunFrame(double deltaSeconds) {
+  if (!std::isfinite(deltaSeconds) || deltaSeconds < 0.0) deltaSeconds = 0.0;
+  const double dt = std::min(deltaSeconds, Time::kMaxFrameTime);
+  inFrame_ = true;
   time_.unscaledDeltaTime = static_cast<float>(dt);
   time_.deltaTime = static_cast<float>(dt * time_.timeScale);
   time_.time += dt * time_.timeScale;
   time_.unscaledTime += dt;
   ++time_.frameCount;
-  input_.BeginFrame(static_cast<float>(dt));
+  InputFrame fed = input_.TakeFed(static_cast<float>(dt));
+  if (inputTap_) inputTap_->OnFrameInput(dt, fed);
+  input_.BeginFrame(fed);
 
   DrainPosted();
   ApplyPendingScene();
@@ -82,6 +90,7 @@ void World::Frame(double realDeltaSeconds) {
   RunLateUpdates();
   for (auto& s : systems_) s->EndFrame();
   SweepDestroyed();
+  inFrame_ = false;
 }
 
 void World::DrainPosted() {
@@ -128,6 +137,7 @@ void World::RunFixedSteps() {
     }
     for (auto& s : systems_) s->FixedStep(Time::kFixedDeltaTime);
   }
+  time_.fixedStepAlpha = static_cast<float>(std::clamp(fixedAccumulator_ / Time::kFixedDeltaTime, 0.0, 1.0));
 }
 
 void World::RunUpdates() {
@@ -374,6 +384,7 @@ void World::LoadScene(int index) {
 std::shared_ptr<AsyncLoad> World::LoadSceneAsync(int index) {
   auto op = std::make_shared<AsyncLoad>();
   op->index_ = index;
+  op->due_ = time_.unscaledTime + kClockedLoadSeconds;
   pendingAsync_ = op;
   pendingScene_ = -1;
   SceneSource* source = sceneSource_;
@@ -395,6 +406,15 @@ bool World::LoadSceneNow(int index, std::string& error) {
   return data && SwitchScene(index, *data, error);
 }
 
+bool World::AsyncLoadLands(AsyncLoad& op) {
+  if (loadTiming_ == LoadTiming::WhenParsed) return op.parsed_;
+  if (time_.unscaledTime + kTimeTolerance < op.due_) return false;
+  // Due: the frame waits for the parse, so the landing frame does not depend on the worker's speed.
+  for (Loader& l : loaders_)
+    if (l.op.get() == &op && l.thread.joinable()) l.thread.join();
+  return true;
+}
+
 void World::ApplyPendingScene() {
   std::string error;
   if (pendingScene_ >= 0) {
@@ -404,7 +424,7 @@ void World::ApplyPendingScene() {
       sceneError_ = error;
       LogError("scene " + std::to_string(index) + " failed to load: " + error);
     }
-  } else if (pendingAsync_ && pendingAsync_->parsed_) {
+  } else if (pendingAsync_ && AsyncLoadLands(*pendingAsync_)) {
     std::shared_ptr<AsyncLoad> op = std::move(pendingAsync_);
     if (!op->data_ || !SwitchScene(op->index_, *op->data_, op->error_)) {
       sceneError_ = op->error_;
@@ -480,8 +500,12 @@ bool World::SwitchScene(int index, const SceneData& data, std::string& error) {
   for (size_t i = 0; i < data.roots.size(); ++i) BuildNode(data.roots[i], nullptr, roots[i], pending);
   if (!ReadFields(pending, &roots, error)) return false;  // no hook has run; `roots` frees it all
 
-  // The new scene is valid: retire the old one, then bring the new one to life in tree order.
+  // The new scene is valid: retire the old one, then bring the new one to life in tree order. Its fixed-step clock
+  // starts afresh, so how many steps its frames take does not depend on the scenes before it.
   DestroyRoots(sceneRoots_);
+  for (auto& s : systems_) s->SceneSwitched(index);
+  fixedAccumulator_ = 0.0;
+  time_.fixedStepAlpha = 0.0f;
   sceneRoots_ = std::move(roots);
   activeScene_ = index;
   for (auto& [component, cd] : pending) RegisterComponent(*component);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/events.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/platform.h"
@@ -24,6 +25,7 @@ namespace ds {
 struct SceneData;
 struct NodeData;
 struct ComponentData;
+class World;
 
 struct Time {
   double time = 0.0;              // game time: the sum of scaled frame times
@@ -32,8 +34,42 @@ struct Time {
   float unscaledDeltaTime = 0.0f;
   float timeScale = 1.0f;
   uint64_t frameCount = 0;
+  // How far the fixed-step clock is from its last step towards the next, 0..1: drawing puts moving bodies this far
+  // between their last two steps.
+  float fixedStepAlpha = 0.0f;
   static constexpr double kFixedDeltaTime = 1.0 / 120.0;
   static constexpr double kMaxFrameTime = 0.1;  // a stall cannot explode the physics
+};
+
+// When a background scene load lands.
+enum class LoadTiming {
+  // As soon as its parse is done: the desktop game, whose frames follow the wall clock anyway.
+  WhenParsed,
+  // kClockedLoadSeconds of unscaled game time after it was asked for, the main thread waiting for the parse if it
+  // is not done by then: runs with a fixed frame time (headless, scripts, tests, benchmarks) land every load on the
+  // same frame on every run and every machine, as the ad worker's jobs do.
+  OnGameClock,
+};
+inline constexpr double kClockedLoadSeconds = 0.25;  // about what a course load takes on a phone
+
+// Sees each frame's input before any game code reads it: a recorder copies it, a replay replaces it.
+class InputTap {
+ public:
+  // `dt` is the frame's unscaled time; `frame` is what was fed (see Input), to be latched as it is left.
+  virtual void OnFrameInput(double dt, InputFrame& frame) = 0;
+
+ protected:
+  ~InputTap() = default;
+};
+
+// Takes over the frames the host asks for (a replay plays its recorded frames at its own pace instead).
+class FrameDriver {
+ public:
+  // The host's frame of `realDeltaSeconds`; runs World::RunFrame as often as it wants.
+  virtual void Frame(World& world, double realDeltaSeconds) = 0;
+
+ protected:
+  ~FrameDriver() = default;
 };
 
 // Supplies scene content by index. Load() may run on a worker thread and must be thread-safe.
@@ -54,6 +90,8 @@ class WorldSystem {
   virtual void FixedStep(double /*dt*/) {}
   // Once per frame after LateUpdate, before the destroy sweep.
   virtual void EndFrame() {}
+  // A switch to scene `index` has destroyed the old scene's objects; the new scene's come to life next.
+  virtual void SceneSwitched(int /*index*/) {}
 };
 
 // A background scene load; the caller only asks whether it is done.
@@ -64,6 +102,7 @@ class AsyncLoad {
  private:
   friend class World;
   int index_ = 0;
+  double due_ = 0.0;  // unscaled time it lands at, under LoadTiming::OnGameClock
   std::atomic<bool> parsed_{false};
   std::atomic<bool> done_{false};
   std::shared_ptr<const SceneData> data_;
@@ -95,6 +134,19 @@ class World {
   void SetService(S* service) {
     services_[std::type_index(typeid(S))] = service;
   }
+  // A service the world owns, made on first use: state that outlives scene loads but not the world (so no test or
+  // session inherits another's).
+  template <class S>
+  S& OwnedService() {
+    if (S* s = Service<S>()) return *s;
+    auto owned = std::make_shared<S>();
+    S& ref = *owned;
+    owned_.push_back(std::move(owned));
+    SetService<S>(&ref);
+    return ref;
+  }
+  // Value events between subsystems.
+  EventBus& events() { return events_; }
   // World systems are owned by the world and stepped in the order added.
   template <class S>
   S& AddSystem(std::unique_ptr<S> system) {
@@ -112,14 +164,24 @@ class World {
   // ---- Time and frames ----
   const Time& time() const { return time_; }
   void SetTimeScale(float scale);
-  // Runs one frame of `realDeltaSeconds` of wall time (see component.h for the phases).
+  // The host's frame of `realDeltaSeconds` of wall time: one RunFrame, or whatever the frame driver makes of it.
   void Frame(double realDeltaSeconds);
+  // Runs one frame of `deltaSeconds` (see component.h for the phases).
+  void RunFrame(double deltaSeconds);
+  // True while a frame runs (false between frames, where hosts and the console feed input).
+  bool inFrame() const { return inFrame_; }
+  void SetInputTap(InputTap* tap) { inputTap_ = tap; }
+  void SetFrameDriver(FrameDriver* driver) { frameDriver_ = driver; }
+  FrameDriver* frameDriver() const { return frameDriver_; }
 
   // ---- Scenes ----
   // Replaces the active scene at the start of the next frame.
   void LoadScene(int index);
-  // Loads the scene on a worker thread while the current scene keeps running; switches when ready.
+  // Loads the scene on a worker thread while the current scene keeps running; switches when it lands (see
+  // LoadTiming).
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
+  void SetLoadTiming(LoadTiming timing) { loadTiming_ = timing; }
+  LoadTiming loadTiming() const { return loadTiming_; }
   // Switches to `index` at once, outside a frame (host start-up and tests). False with `error` on a content error.
   bool LoadSceneNow(int index, std::string& error);
   int activeSceneIndex() const { return activeScene_; }
@@ -186,6 +248,7 @@ class World {
   // Frame phases
   void DrainPosted();
   void ApplyPendingScene();
+  bool AsyncLoadLands(AsyncLoad& op);
   void RunStarts();
   void RunFixedSteps();
   void RunUpdates();
@@ -202,13 +265,19 @@ class World {
   static void MarkLive(GameObject& g);
 
   Time time_;
-  double fixedAccumulator_ = 0.0;
+  double fixedAccumulator_ = 0.0;  // the one fixed-step clock: game time not yet stepped
+  bool inFrame_ = false;
+  InputTap* inputTap_ = nullptr;
+  FrameDriver* frameDriver_ = nullptr;
+  LoadTiming loadTiming_ = LoadTiming::WhenParsed;
   Input input_;
   Random random_;
   Platform* platform_ = nullptr;
   SceneSource* sceneSource_ = nullptr;
   std::function<bool(TypeKind, Name)> assetValidator_;
   std::unordered_map<std::type_index, void*> services_;
+  std::vector<std::shared_ptr<void>> owned_;
+  EventBus events_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
 
   std::vector<std::unique_ptr<GameObject>> sceneRoots_;

@@ -9,11 +9,12 @@
 #include "platform/core/input.h"
 
 namespace ds {
-namespace {
 
-constexpr const char* kUsage =
+const char* const kInputUsage =
     "input key NAME down|up | input button NAME down|up [PAD] | input pad AXIS VALUE [PAD] | input unplug [PAD] | "
     "input action NAME down|up | input axis NAME VALUE | input bindings | input clear";
+
+namespace {
 
 bool ParseValue(const std::string& s, float& out) {
   char* end = nullptr;
@@ -51,7 +52,7 @@ bool ParsePad(const std::vector<std::string>& args, size_t at, int& pad, std::st
 bool InputCommand(Input& input, const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
   const auto need = [&](size_t n) {
     if (args.size() >= n) return true;
-    error = std::string("usage: ") + kUsage;
+    error = std::string("usage: ") + kInputUsage;
     return false;
   };
   if (!need(1)) return false;

@@ -18,6 +18,9 @@ namespace ds {
 
 class Input;
 
+// The command's usage line, as help shows it.
+extern const char* const kInputUsage;
+
 // `args` are the words after "input". False with `error` on a bad line, changing nothing.
 bool InputCommand(Input& input, const std::vector<std::string>& args, nlohmann::json& answer, std::string& error);
 

@@ -41,6 +41,9 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       o.screenshot = v;
+    } else if (a == "--replay") {
+      if (!value(v)) return false;
+      o.replay = v;
     } else if (a == "--content") {
       if (!value(v)) return false;
       o.contentDir = v;
@@ -63,7 +66,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
     } else {
       error = "unknown option " + a +
               "\nusage: drivingschool [--headless] [--prefs PATH] [--dt SECONDS] [--seed N] [--script FILE] "
-              "[--screenshot FILE] [--content DIR] [--autopilot]";
+              "[--screenshot FILE] [--content DIR] [--autopilot] [--replay FILE]";
       return false;
     }
   }
@@ -114,6 +117,9 @@ std::unique_ptr<GameSession> GameSession::Create(const HostOptions& options,
   s->world_ = std::make_unique<World>();
   World& w = *s->world_;
   w.random().Seed(options.seed);
+  // A fixed frame time makes a run frame-exact, loads included; the desktop game switches to real loading when the
+  // player takes over.
+  w.SetLoadTiming(LoadTiming::OnGameClock);
   w.SetPlatform(s->platform_.get());
   w.SetSceneSource(s->scenes_.get());
   w.SetService<PrefsStore>(s->prefs_.get());

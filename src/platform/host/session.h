@@ -25,6 +25,7 @@ struct HostOptions {
   std::filesystem::path screenshot;
   std::filesystem::path contentDir;
   bool autopilot = false;
+  std::filesystem::path replay;  // a replay file to play at start
 };
 
 // Parses the command line; false with a usage message on a bad option.

@@ -48,10 +48,10 @@ class PhysicsSystem final : public WorldSystem {
   // Makes pending bodies, teleports moved objects, runs the steppers, steps once, writes dynamic poses back and
   // delivers the step's trigger and collision callbacks.
   void FixedStep(double dt) override;
-  void EndFrame() override;
+  void SceneSwitched(int index) override;
 
   // ---- Drawing between steps ----
-  // How far the clock is from the last step towards the next, 0..1.
+  // The world clock's Time::fixedStepAlpha: how far it is from the last step towards the next, 0..1.
   float interpolationAlpha() const;
   // The world matrix of a dynamic body's object at `alpha` between its last two steps (scale from the transform);
   // children follow it by their local matrices. False for objects without a dynamic body: draw their transform.

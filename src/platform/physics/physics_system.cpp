@@ -80,7 +80,9 @@ struct PhysicsSystem::Impl {
   void DispatchCollisions();
 
   World& world;
-  PhysicsWorld physics;
+  // Made afresh for every scene: Bullet's broadphase and solver keep state shaped by every body they have held, so
+  // a course simulated after other scenes would not step exactly as it does after none.
+  std::unique_ptr<PhysicsWorld> physics = std::make_unique<PhysicsWorld>();
   // Removed entries stay in place, emptied (no component, no object, out of the world), so removing one costs no
   // shift of the rest and the passes keep their order; Compact drops them. `index` finds an entry by component.
   std::vector<Entry> entries;
@@ -92,7 +94,6 @@ struct PhysicsSystem::Impl {
   std::vector<SlotId> steppers;  // components that are PhysicsSteppers
   std::vector<TriggerEvent> triggerEvents;
   std::vector<CollisionEvent> collisionEvents;
-  double accumulator = 0.0;  // mirrors the world's fixed-step clock, for the drawing alpha
 };
 
 // ---- Bodies for components ----------------------------------------------------------------------------------------
@@ -115,7 +116,7 @@ bool PhysicsSystem::Impl::Create(Component& c, GameObject& o, Rigidbody* rb, Col
     e.kind = EntryKind::Adopted;
     e.body = rb->adoptedBody();
     e.offset = rb->adoptedOffset();
-    physics.SetEnabled(e.body, true);
+    physics->SetEnabled(e.body, true);
     rb->Teleported(BodyPose(p, e.offset));  // the chassis was made before game code placed the object
   } else if (rb) {
     e.kind = rb->isKinematic ? EntryKind::Kinematic : EntryKind::Dynamic;
@@ -132,8 +133,8 @@ bool PhysicsSystem::Impl::Create(Component& c, GameObject& o, Rigidbody* rb, Col
     def.useGravity = rb->useGravity;
     def.pose = BodyPose(p, e.offset);
     def.userData = user;
-    e.body = physics.CreateBody(def, &error);
-    if (rb->isFrozen()) physics.SetFrozen(e.body, true);
+    e.body = physics->CreateBody(def, &error);
+    if (rb->isFrozen()) physics->SetFrozen(e.body, true);
   } else {
     auto& col = static_cast<ColliderComponent&>(c);
     e.offset = {col.Centre(scale), Quat(1, 0, 0, 0)};
@@ -143,7 +144,7 @@ bool PhysicsSystem::Impl::Create(Component& c, GameObject& o, Rigidbody* rb, Col
       def.shape = col.Shape(scale);
       def.pose = BodyPose(p, e.offset);
       def.userData = user;
-      e.body = physics.CreateTrigger(def, &error);
+      e.body = physics->CreateTrigger(def, &error);
     } else {
       e.kind = EntryKind::Static;
       BodyDef def;
@@ -153,7 +154,7 @@ bool PhysicsSystem::Impl::Create(Component& c, GameObject& o, Rigidbody* rb, Col
       def.pose = BodyPose(p, e.offset);
       def.layer = CollisionLayer::Static;
       def.userData = user;
-      e.body = physics.CreateBody(def, &error);
+      e.body = physics->CreateBody(def, &error);
     }
   }
   if (e.body.IsNull()) {
@@ -167,8 +168,8 @@ bool PhysicsSystem::Impl::Create(Component& c, GameObject& o, Rigidbody* rb, Col
 }
 
 void PhysicsSystem::Impl::Destroy(Entry& e) {
-  if (e.kind == EntryKind::Adopted) physics.SetEnabled(e.body, false);  // the vehicle owns it
-  else physics.DestroyBody(e.body);
+  if (e.kind == EntryKind::Adopted) physics->SetEnabled(e.body, false);  // the vehicle owns it
+  else physics->DestroyBody(e.body);
 }
 
 void PhysicsSystem::Impl::Remove(SlotId component) {
@@ -193,7 +194,7 @@ void PhysicsSystem::Impl::Compact() {
 void PhysicsSystem::Impl::SetInWorld(Entry& e, bool in) {
   if (e.inWorld == in) return;
   e.inWorld = in;
-  physics.SetEnabled(e.body, in);
+  physics->SetEnabled(e.body, in);
 }
 
 // Brings the object's bodies up to what its components ask for now.
@@ -244,14 +245,14 @@ void PhysicsSystem::Impl::Place(Entry& e, const ObjectPlacement& p) {
       if (o && c) Create(*c, *o, nullptr, nullptr);
       return;
     }
-    physics.SetPose(e.body, body);
+    physics->SetPose(e.body, body);
   } else if (e.kind == EntryKind::Adopted) {
     if (auto* rb = static_cast<Rigidbody*>(ComponentTable().Get(e.component))) rb->Teleported(body);
   } else {
-    physics.SetPose(e.body, body);
+    physics->SetPose(e.body, body);
     if (e.kind == EntryKind::Dynamic) {
-      physics.SetLinearVelocity(e.body, Vec3(0.0f));
-      physics.SetAngularVelocity(e.body, Vec3(0.0f));
+      physics->SetLinearVelocity(e.body, Vec3(0.0f));
+      physics->SetAngularVelocity(e.body, Vec3(0.0f));
     }
   }
   e.placed = p;
@@ -275,7 +276,7 @@ void PhysicsSystem::Impl::WriteBack() {
     if (!e.inWorld || !e.moves()) continue;
     GameObject* o = e.object.get();
     if (!o) continue;
-    const Pose pose = ObjectPose(physics.GetPose(e.body), e.offset);
+    const Pose pose = ObjectPose(physics->GetPose(e.body), e.offset);
     o->transform().SetPositionAndRotation(pose.position, pose.rotation);
     e.placed = ObjectPlacementOf(*o);
     e.previous = e.current;
@@ -286,12 +287,12 @@ void PhysicsSystem::Impl::WriteBack() {
 // ---- Callbacks ------------------------------------------------------------------------------------------------------
 
 void PhysicsSystem::Impl::DispatchTriggers() {
-  physics.DrainTriggerEvents(triggerEvents);
+  physics->DrainTriggerEvents(triggerEvents);
   for (const TriggerEvent& ev : triggerEvents) {
     GameObject* zone = ObjectOfBody(ev.triggerUserData);
     GameObject* other = ObjectOfBody(ev.otherUserData);
     const auto stillOn = [&] {
-      return physics.IsEnabled(ev.trigger) && physics.IsEnabled(ev.other) && Live(zone) && Live(other);
+      return physics->IsEnabled(ev.trigger) && physics->IsEnabled(ev.other) && Live(zone) && Live(other);
     };
     // Index loop: a callback may add components; each call re-checks that both sides are still there.
     for (int i = 0; stillOn() && i < zone->componentCount(); ++i) {
@@ -307,11 +308,11 @@ void PhysicsSystem::Impl::DispatchTriggers() {
 }
 
 void PhysicsSystem::Impl::DispatchCollisions() {
-  physics.DrainCollisionEvents(collisionEvents);
+  physics->DrainCollisionEvents(collisionEvents);
   for (const CollisionEvent& ev : collisionEvents) {
     GameObject* a = ObjectOfBody(ev.userDataA);
     GameObject* b = ObjectOfBody(ev.userDataB);
-    const auto stillOn = [&] { return physics.IsEnabled(ev.a) && physics.IsEnabled(ev.b) && Live(a) && Live(b); };
+    const auto stillOn = [&] { return physics->IsEnabled(ev.a) && physics->IsEnabled(ev.b) && Live(a) && Live(b); };
     for (int side = 0; side < 2; ++side) {
       GameObject* self = side == 0 ? a : b;
       GameObject* with = side == 0 ? b : a;
@@ -330,8 +331,8 @@ PhysicsSystem::PhysicsSystem(World& world) : impl_(std::make_unique<Impl>(world)
 
 PhysicsSystem::~PhysicsSystem() = default;
 
-PhysicsWorld& PhysicsSystem::physics() { return impl_->physics; }
-const PhysicsWorld& PhysicsSystem::physics() const { return impl_->physics; }
+PhysicsWorld& PhysicsSystem::physics() { return *impl_->physics; }
+const PhysicsWorld& PhysicsSystem::physics() const { return *impl_->physics; }
 
 void PhysicsSystem::FixedStep(double) {
   Impl& s = *impl_;
@@ -346,21 +347,21 @@ void PhysicsSystem::FixedStep(double) {
     Component* c = ComponentTable().Get(s.steppers[i]);
     if (auto* stepper = dynamic_cast<PhysicsStepper*>(c); stepper && c->isActiveAndEnabled()) stepper->PrePhysicsStep();
   }
-  s.physics.Step();
+  s.physics->Step();
   s.WriteBack();
   s.DispatchTriggers();
   s.DispatchCollisions();
 }
 
-void PhysicsSystem::EndFrame() {
-  Impl& s = *impl_;
-  s.accumulator += s.world.time().deltaTime;
-  while (s.accumulator >= Time::kFixedDeltaTime) s.accumulator -= Time::kFixedDeltaTime;
+void PhysicsSystem::SceneSwitched(int) {
+  // Only an empty world is made afresh: a body of a keep-alive object keeps the one it is in.
+  if (!impl_->index.empty()) return;
+  impl_->entries.clear();  // only emptied entries are left
+  impl_->removed = 0;
+  impl_->physics = std::make_unique<PhysicsWorld>();
 }
 
-float PhysicsSystem::interpolationAlpha() const {
-  return std::clamp(static_cast<float>(impl_->accumulator / Time::kFixedDeltaTime), 0.0f, 1.0f);
-}
+float PhysicsSystem::interpolationAlpha() const { return impl_->world.time().fixedStepAlpha; }
 
 bool PhysicsSystem::InterpolatedMatrix(const GameObject& object, float alpha, Mat4& out) const {
   const ObjectRef ref = object.ref();

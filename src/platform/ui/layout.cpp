@@ -158,9 +158,21 @@ void DragSlider(Slider& s, CanvasSize canvas, Vec2 point) {
 void FollowPointer(PointerTarget& t, CanvasSize canvas, Vec2 point) {
   t.pointer = point;
   UiRect r;
-  if (!ComputeRect(t.gameObject(), canvas, r)) return;
-  t.offset = point - r.center();
-  t.extent = {r.w * 0.5f, r.h * 0.5f};
+  if (ComputeRect(t.gameObject(), canvas, r)) {
+    t.offset = point - r.center();
+    t.extent = {r.w * 0.5f, r.h * 0.5f};
+  }
+  if (WidgetListener* listener = WidgetListenerOf(t)) listener->Dragged(t);
+}
+
+void LetGo(PointerTarget& t) {
+  t.held = false;
+  if (WidgetListener* listener = WidgetListenerOf(t)) listener->Dragged(t);
+}
+
+void SetPressed(Button& b, bool pressed) {
+  b.pressed = pressed;
+  if (WidgetListener* listener = WidgetListenerOf(b)) listener->Held(b);
 }
 
 }  // namespace
@@ -171,7 +183,7 @@ void UiPointer::Move(World& world, CanvasSize canvas, Vec2 point) {
       FollowPointer(*t, canvas, point);
       return;
     }
-    t->held = false;  // hidden while held: it lets go
+    LetGo(*t);  // hidden while held: it lets go
     heldTarget_ = {};
   }
   if (Slider* s = static_cast<Slider*>(ComponentTable().Get(draggedSlider_))) {
@@ -196,19 +208,19 @@ void UiPointer::Down(World& world, CanvasSize canvas, Vec2 point) {
     return;
   }
   if (Button* b = FindUp<Button>(hit); b && b->interactable) {
-    b->pressed = true;
+    SetPressed(*b, true);
     pressedButton_ = b->id();
   }
 }
 
 void UiPointer::Up(World& world, CanvasSize canvas, Vec2 point) {
   draggedSlider_ = {};
-  if (PointerTarget* t = static_cast<PointerTarget*>(ComponentTable().Get(heldTarget_))) t->held = false;
+  if (PointerTarget* t = static_cast<PointerTarget*>(ComponentTable().Get(heldTarget_))) LetGo(*t);
   heldTarget_ = {};
   Button* pressed = static_cast<Button*>(ComponentTable().Get(pressedButton_));
   pressedButton_ = {};
   if (!pressed) return;
-  pressed->pressed = false;
+  SetPressed(*pressed, false);
   GameObject* hit = HitTest(world, canvas, point);
   if (FindUp<Button>(hit) == pressed && pressed->interactable && pressed->isActiveAndEnabled()) pressed->Click();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/binding.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/ui/ui_navigator.h"
 #include "platform/ui/ui_theme.h"
 
@@ -55,7 +56,10 @@ void Button::Describe(ClassBuilder<Button>& c) {
       .Method("Click", &Button::Click);
 }
 
+WidgetListener* WidgetListenerOf(const Component& widget) { return widget.world().Service<WidgetListener>(); }
+
 void Button::Click() {
+  if (WidgetListener* listener = WidgetListenerOf(*this)) listener->Clicked(*this);
   // Copy: a binding may load a scene or change this button's bindings.
   const std::vector<std::string> bindings = onClick;
   for (const std::string& b : bindings) {
@@ -82,6 +86,7 @@ void Slider::SetValueFromPlayer(float newValue) {
   newValue = std::clamp(newValue, lo, hi);
   if (newValue == value) return;
   value = newValue;
+  if (WidgetListener* listener = WidgetListenerOf(*this)) listener->Slid(*this);
   for (const std::string& b : onValueChanged) {
     std::string error;
     if (!RunBinding(world(), b, false, error, &gameObject())) LogError(gameObject().path() + ": " + error);

@@ -107,6 +107,21 @@ class PointerTarget : public Component {
   Vec2 extent{0.0f};   // half the drawn rectangle's size
 };
 
+// Hears each change a player makes to a widget as it is made: a click, a button held or let go, a dragged widget
+// moved, a slider moved (the replay recorder listens). Installed as the world's service; none by default.
+class WidgetListener {
+ public:
+  virtual void Clicked(const Button& button) = 0;
+  virtual void Held(const Button& button) = 0;        // `pressed` changed
+  virtual void Dragged(const PointerTarget& target) = 0;  // `held`, `pointer`, `offset` or `extent` changed
+  virtual void Slid(const Slider& slider) = 0;        // `value` changed
+
+ protected:
+  ~WidgetListener() = default;
+};
+// The world's widget listener, or nullptr.
+WidgetListener* WidgetListenerOf(const Component& widget);
+
 // Registers the UI classes with the reflection registry.
 void RegisterUiClasses();
 
