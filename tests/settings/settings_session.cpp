@@ -57,6 +57,7 @@ void SettingsSession::Relaunch() {
 }
 
 void SettingsSession::Tour(const std::function<void(const std::string& screen)>& at) {
+  if (!session) Open(DS_CONTENT_DIR);
   SetPref("ChapterOneLevelUnlock", 24);
   SetPref("ChapterTwoLevelUnlock", 14);
   SetPref("ChapterThreeLevelUnlock", 19);
