@@ -162,7 +162,7 @@ class Reader {
 enum FrameFlag : uint8_t {
   kTime = 1 << 0,
   kHeld = 1 << 1,    // actions and keys held
-  kEdges = 1 << 2,   // actions and keys pressed or let go, menu moves, pointer movement
+  kEdges = 1 << 2,   // actions pressed or let go, keys pressed, menu moves, the pointer moved
   kAxes = 1 << 3,
   kPointerDelta = 1 << 4,
   kPointer = 1 << 5,
