@@ -138,7 +138,7 @@ void BM_RecorderPerFrame(benchmark::State& state) {
   s.StartDriving(3, 19);
   ReplaySystem& replays = s.replays();
   InputFrame input;
-  input.keysDown = KeyBit(Key::W);
+  input.actionsDown = ActionBit(Action::Accelerate);
   input.vertical = 0.7f;
   int64_t frames = 0;
   for (auto _ : state) {

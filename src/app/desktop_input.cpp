@@ -13,65 +13,92 @@ namespace {
 // Mouse movement reaches the game as "Mouse X"/"Mouse Y" in tenths of a window pixel (a common engine default, so
 // look sensitivities tuned elsewhere feel the same), up and right positive.
 constexpr float kPointerAxisPerPixel = 0.1f;
-// Stick travel ignored around the centre, so a worn stick does not creep the car.
-constexpr float kStickDeadZone = 0.15f;
 
-// Driving keys by their place on the keyboard, so other layouts drive the same.
-Key KeyByPosition(SDL_Scancode code) {
+// Keys by their place on the keyboard, so bindings (and WASD) sit under the same fingers on every layout.
+Key KeyOf(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+    return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDL_SCANCODE_1));
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+    return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDL_SCANCODE_KP_1));
   switch (code) {
-    case SDL_SCANCODE_W: return Key::W;
-    case SDL_SCANCODE_A: return Key::A;
-    case SDL_SCANCODE_S: return Key::S;
-    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_0: return Key::Num0;
+    case SDL_SCANCODE_KP_0: return Key::Keypad0;
     case SDL_SCANCODE_UP: return Key::Up;
     case SDL_SCANCODE_DOWN: return Key::Down;
     case SDL_SCANCODE_LEFT: return Key::Left;
     case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_INSERT: return Key::Insert;
+    case SDL_SCANCODE_DELETE: return Key::Delete;
+    case SDL_SCANCODE_HOME: return Key::Home;
+    case SDL_SCANCODE_END: return Key::End;
+    case SDL_SCANCODE_PAGEUP: return Key::PageUp;
+    case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
+    case SDL_SCANCODE_LALT: return Key::LeftAlt;
+    case SDL_SCANCODE_RALT: return Key::RightAlt;
+    case SDL_SCANCODE_MINUS: return Key::Minus;
+    case SDL_SCANCODE_EQUALS: return Key::Equals;
+    case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
+    case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
+    case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
+    case SDL_SCANCODE_APOSTROPHE: return Key::Apostrophe;
+    case SDL_SCANCODE_GRAVE: return Key::Grave;
+    case SDL_SCANCODE_COMMA: return Key::Comma;
+    case SDL_SCANCODE_PERIOD: return Key::Period;
+    case SDL_SCANCODE_SLASH: return Key::Slash;
+    case SDL_SCANCODE_KP_PLUS: return Key::KeypadPlus;
+    case SDL_SCANCODE_KP_MINUS: return Key::KeypadMinus;
+    case SDL_SCANCODE_KP_MULTIPLY: return Key::KeypadMultiply;
+    case SDL_SCANCODE_KP_DIVIDE: return Key::KeypadDivide;
+    case SDL_SCANCODE_KP_PERIOD: return Key::KeypadPeriod;
+    case SDL_SCANCODE_KP_ENTER: return Key::KeypadEnter;
     default: return Key::Unknown;
   }
 }
 
-// The other keys by their letter: H for hazards, C for camera wherever those letters sit.
-Key KeyByLetter(SDL_Keycode code) {
-  switch (code) {
-    case SDLK_q: return Key::Q;
-    case SDLK_e: return Key::E;
-    case SDLK_h: return Key::H;
-    case SDLK_c: return Key::C;
-    case SDLK_p: return Key::P;
-    case SDLK_r: return Key::R;
-    case SDLK_n: return Key::N;
-    case SDLK_m: return Key::M;
-    case SDLK_g: return Key::G;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_F11: return Key::F11;
-    case SDLK_TAB: return Key::Tab;
-    default: return Key::Unknown;
-  }
-}
-
-Key KeyForControllerButton(Uint8 button) {
+PadInput PadInputOf(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
-    case SDL_CONTROLLER_BUTTON_B: return Key::C;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::H;
-    case SDL_CONTROLLER_BUTTON_X: return Key::G;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Q;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::E;
-    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-    default: return Key::Unknown;
+    case SDL_CONTROLLER_BUTTON_A: return PadInput::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadInput::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadInput::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadInput::Y;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadInput::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadInput::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadInput::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadInput::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadInput::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadInput::RightStick;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadInput::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadInput::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadInput::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadInput::DpadRight;
+    default: return PadInput::None;
   }
 }
 
-float StickValue(SDL_GameController* controller, SDL_GameControllerAxis axis) {
-  const float v = static_cast<float>(SDL_GameControllerGetAxis(controller, axis)) / 32767.0f;
-  if (std::fabs(v) < kStickDeadZone) return 0.0f;
-  // Rescaled past the dead zone so the stick still reaches full lock.
-  return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone), -1.0f, 1.0f);
+PadAxis PadAxisOf(Uint8 axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return PadAxis::Count;
+  }
 }
 
 Vec2 ToCanvas(float windowX, float windowY, glm::ivec2 windowSize) {
@@ -87,7 +114,8 @@ DesktopInput::DesktopInput() {
 }
 
 DesktopInput::~DesktopInput() {
-  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+  for (SDL_GameController* c : controllers_)
+    if (c) SDL_GameControllerClose(c);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -126,30 +154,27 @@ void DesktopInput::Handle(const SDL_Event& event, World& world, glm::ivec2 windo
       HandleFinger(event.tfinger, world, windowSize);
       break;
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
-        controllers_.push_back(c);
-        LogInfo(std::string("input: game controller connected: ") + SDL_GameControllerName(c));
-      }
+      OpenController(event.cdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(event.cdevice.which)) {
-        std::erase(controllers_, c);
-        SDL_GameControllerClose(c);
-        input.SetAxis("Horizontal", 0.0f);  // a pulled plug must not leave the car steering
-        input.SetAxis("Vertical", 0.0f);
-        LogInfo("input: game controller disconnected");
-      }
+      CloseController(event.cdevice.which, input);
       break;
     case SDL_CONTROLLERAXISMOTION:
-      HandleControllerAxis(event.caxis, world);
+      if (const int pad = PadOf(event.caxis.which); pad >= 0)
+        input.SetPadAxis(pad, PadAxisOf(event.caxis.axis), static_cast<float>(event.caxis.value) / 32767.0f);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      input.SetKey(KeyForControllerButton(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
+      if (const int pad = PadOf(event.cbutton.which); pad >= 0)
+        input.SetPadButton(pad, PadInputOf(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_WINDOWEVENT:
       // Keys released while another window had the focus never arrive: let go of everything.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.Clear();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input.Clear();
+        input.SetWindowFocused(false);
+      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.SetWindowFocused(true);
       // A mouse gone from the window hovers nothing.
       if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointerLocked_) mouse_.Move(world, canvas, Vec2(-1.0f));
       break;
@@ -160,9 +185,7 @@ void DesktopInput::Handle(const SDL_Event& event, World& world, glm::ivec2 windo
 
 void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, World& world) {
   if (key.repeat != 0) return;
-  Key k = KeyByPosition(key.keysym.scancode);
-  if (k == Key::Unknown) k = KeyByLetter(key.keysym.sym);
-  world.input().SetKey(k, key.type == SDL_KEYDOWN);
+  world.input().SetKey(KeyOf(key.keysym.scancode), key.type == SDL_KEYDOWN);
 }
 
 void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger, World& world, glm::ivec2 windowSize) {
@@ -197,16 +220,33 @@ DesktopInput::Finger* DesktopInput::FindFinger(SDL_FingerID id, bool claim) {
   return nullptr;
 }
 
-void DesktopInput::HandleControllerAxis(const SDL_ControllerAxisEvent& axis, World& world) {
-  SDL_GameController* c = SDL_GameControllerFromInstanceID(axis.which);
-  if (c == nullptr) return;
-  const float steer = StickValue(c, SDL_CONTROLLER_AXIS_LEFTX);
-  // Triggers are throttle and brake; with both at rest the stick's up and down drive instead.
-  const float throttle = StickValue(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-  const float brake = StickValue(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-  const float drive = throttle > 0.0f || brake > 0.0f ? throttle - brake : -StickValue(c, SDL_CONTROLLER_AXIS_LEFTY);
-  world.input().SetAxis("Horizontal", steer);
-  world.input().SetAxis("Vertical", drive);
+// Each controller keeps its slot while it is plugged in, so unplugging one lets go of only what it held.
+void DesktopInput::OpenController(int deviceIndex) {
+  auto free = std::find(controllers_.begin(), controllers_.end(), nullptr);
+  if (free == controllers_.end()) {
+    LogInfo("input: a game controller beyond the fourth is not used");
+    return;
+  }
+  if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+    *free = c;
+    LogInfo(std::string("input: game controller connected: ") + SDL_GameControllerName(c));
+  }
+}
+
+void DesktopInput::CloseController(SDL_JoystickID id, Input& input) {
+  const int pad = PadOf(id);
+  if (pad < 0) return;
+  SDL_GameControllerClose(controllers_[pad]);
+  controllers_[pad] = nullptr;
+  input.RemovePad(pad);  // a pulled plug must not leave the car steering
+  LogInfo("input: game controller disconnected");
+}
+
+int DesktopInput::PadOf(SDL_JoystickID id) const {
+  for (size_t i = 0; i < controllers_.size(); ++i)
+    if (controllers_[i] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[i])) == id)
+      return static_cast<int>(i);
+  return -1;
 }
 
 void DesktopInput::FollowPointerLock(World& world) {

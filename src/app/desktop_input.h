@@ -1,14 +1,15 @@
 #pragma once
-// SDL input to the game: keys to the world's Input (W/A/S/D and the arrows by position, the rest by letter), the
-// mouse and each finger to a UI pointer in canvas coordinates and to the pointer movement axes, game controllers
-// (plugged in or out at any time) to the driving axes and keys. Pointer lock follows the game's wish.
+// SDL input to the game: keys by their place on the keyboard to the world's Input (whose bindings make actions of
+// them), the mouse and each finger to a UI pointer in canvas coordinates and to the pointer movement axes, up to
+// four game controllers (plugged in or out at any time, each in a slot of its own) to the controller inputs. The
+// window's focus is passed on. Pointer lock follows the game's wish.
 #include <SDL.h>
 
 #include <array>
-#include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "platform/core/input.h"
 #include "platform/ui/layout.h"
 
 namespace ds {
@@ -36,12 +37,14 @@ class DesktopInput {
   };
   void HandleKey(const SDL_KeyboardEvent& key, World& world);
   void HandleFinger(const SDL_TouchFingerEvent& finger, World& world, glm::ivec2 windowSize);
-  void HandleControllerAxis(const SDL_ControllerAxisEvent& axis, World& world);
+  void OpenController(int deviceIndex);
+  void CloseController(SDL_JoystickID id, Input& input);
+  int PadOf(SDL_JoystickID id) const;  // the controller's slot; -1 when it is not open
   Finger* FindFinger(SDL_FingerID id, bool claim);
 
   UiPointer mouse_;
   std::array<Finger, 10> fingers_;  // fingers beyond ten are ignored
-  std::vector<SDL_GameController*> controllers_;
+  std::array<SDL_GameController*, Input::kMaxPads> controllers_{};
   bool pointerLocked_ = false;
 };
 

@@ -7,11 +7,13 @@
 #include "game/replay/replay_console.h"
 #include "game/replay/course_content.h"
 #include "game/replay/replay_system.h"
+#include "game/settings/settings.h"
 #include "app/ads_install.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/ui_theme.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_components.h"
 
@@ -36,6 +38,10 @@ void SetUpGame(GameSession& session) {
   session.world().AddSystem(std::make_unique<AudioSystem>(session.world(), std::move(clips)));
   InstallAds(session);
   InstallAdRequests(world);
+  world.AddSystem(std::make_unique<UiTheme>());
+  CheckStoredSettings(session.prefs());
+  LoadStoredControls(session.prefs(), world.input());
+  ApplySettings(session.prefs(), world);
   session.console().RegisterCommand("autopilot", kAutopilotUsage, [&world](const std::vector<std::string>& args,
                                                           nlohmann::json& answer, std::string& commandError) {
     return AutopilotCommand(world, args, answer, commandError);

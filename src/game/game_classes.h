@@ -14,6 +14,7 @@ void RegisterGarageClasses();
 void RegisterQuizClasses();
 void RegisterAudioClasses();
 void RegisterAdsClasses();
+void RegisterSettingsClasses();
 
 inline void RegisterGameClasses() {
   RegisterStateClasses();
@@ -28,6 +29,7 @@ inline void RegisterGameClasses() {
   RegisterQuizClasses();
   RegisterAudioClasses();
   RegisterAdsClasses();
+  RegisterSettingsClasses();
 }
 
 }  // namespace ds

@@ -87,7 +87,8 @@ TEST(LevelFiles, ALevelBecomesGroundTrackObstaclesGatesAndAFinishTrigger) {
   const Json& gates = child("Checkpoints");
   EXPECT_EQ(types(gates), std::vector<std::string>{"CheckPointManager"});
   EXPECT_EQ(gates["components"][0]["checkPoints"], Json::array({"CP0"}));
-  EXPECT_EQ(types(gates["children"][0]), (std::vector<std::string>{"MeshRenderer", "BoxCollider", "CheckPoints"}));
+  EXPECT_EQ(types(gates["children"][0]),
+            (std::vector<std::string>{"MeshRenderer", "BoxCollider", "CheckPoints", "ThemedMaterials"}));
   EXPECT_EQ(gates["children"][0]["components"][1]["isTrigger"], true);
   const Json& finish = child("Finish");
   EXPECT_EQ(types(finish), (std::vector<std::string>{"BoxCollider", "FinishGame"}));

@@ -38,7 +38,7 @@ TEST_F(SplashTest, TheAudioManagerPlaysNamedSoundsAtTheStoredVolumesAndStaysUniq
   {
     SCOPED_TRACE("EverySoundHasItsClipAndTheMusicLoops");
     const char* names[] = {"Background Music", "click", "BackButtonClick", "PlayButtonClick", "CarSelection", "Crash",
-                           "Game Failed"};
+                           "Game Failed", "WarningBeep"};
     ASSERT_EQ(Audio().sound.size(), std::size(names));
     for (const char* name : names) {
       AudioSource& source = Source(name);

@@ -261,7 +261,7 @@ TEST_F(DesktopHostTest, HoverTintsTheButtonAndDraggingMovesTheSlider) {
   EXPECT_NEAR(world().FindObject("/Canvas/Volume")->GetComponent<Slider>()->value, 0.75f, 0.01f);
 }
 
-TEST_F(DesktopHostTest, KeysReachTheGameByPlaceOrByLetter) {
+TEST_F(DesktopHostTest, KeysReachTheGameByTheirPlace) {
   Open();
   struct Case {
     SDL_Scancode scancode;
@@ -320,8 +320,8 @@ TEST_F(DesktopHostTest, GameControllersPlugInDriveAndUnplug) {
   };
   const Case cases[] = {{"stick right", SDL_CONTROLLER_AXIS_LEFTX, 32767, "Horizontal", 1.0f},
                         {"stick in its dead zone", SDL_CONTROLLER_AXIS_LEFTX, 3000, "Horizontal", 0.0f},
-                        {"stick up drives", SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 1.0f},
-                        {"throttle wins over the stick", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, "Vertical", 1.0f},
+                        {"the stick's up is no pedal by default", SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 0.0f},
+                        {"throttle", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, "Vertical", 1.0f},
                         {"brake held as well: the triggers cancel", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, "Vertical",
                          0.0f},
                         // A virtual trigger's travel is the whole axis range: at rest it reads the bottom.
@@ -334,11 +334,11 @@ TEST_F(DesktopHostTest, GameControllersPlugInDriveAndUnplug) {
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y, SDL_PRESSED);
   Frames(2);
-  EXPECT_TRUE(world().input().GetKey(Key::Space));
-  EXPECT_TRUE(world().input().GetKey(Key::H));
+  EXPECT_TRUE(world().input().GetAction(Action::Handbrake));
+  EXPECT_TRUE(world().input().GetAction(Action::Hazard));
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
   Frames(2);
-  EXPECT_FALSE(world().input().GetKey(Key::Space));
+  EXPECT_FALSE(world().input().GetAction(Action::Handbrake));
 
   // Unplugged while steering: the car must not keep turning.
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);

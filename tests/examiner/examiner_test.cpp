@@ -241,9 +241,10 @@ TEST_F(ExaminerTest, SwitchedOffItMarksNothingAndChangesNoCourseResult) {
   Ok("wait 2.1");
   Ok("press /Canvas/MenuPanel/Settings");
   Ok("wait 2.1");
-  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/ExaminerSwitch/Label"), "Driving examiner: ON");
-  Ok("press /Canvas/SettingPanel/Window/ExaminerSwitch");
-  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/ExaminerSwitch/Label"), "Driving examiner: OFF");
+  Ok("press /Canvas/SettingPanel/Window/Tabs/GraphicsTab");
+  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/Pages/Graphics/ExaminerSwitch/Label"), "Driving examiner: ON");
+  Ok("press /Canvas/SettingPanel/Window/Pages/Graphics/ExaminerSwitch");
+  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/Pages/Graphics/ExaminerSwitch/Label"), "Driving examiner: OFF");
   EXPECT_EQ(Stored("ExaminerOff"), 1);
 
   const Result off = drive(false);

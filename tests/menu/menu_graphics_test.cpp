@@ -18,7 +18,8 @@ class MenuGraphics : public MenuSession {
   void OpenGraphics() {
     Press("/Canvas/MenuPanel/Settings");
     Wait(2.1);
-    Press("/Canvas/SettingPanel/Window/Graphics");
+    Press("/Canvas/SettingPanel/Window/Tabs/GraphicsTab");
+    Press("/Canvas/SettingPanel/Window/Pages/Graphics/Options/Detail");
     ASSERT_TRUE(Shown(kWindow));
   }
   std::string Value(const std::string& option) { return TextOf(std::string(kWindow) + "/" + option + "/Value/Text"); }

@@ -74,7 +74,8 @@ TEST_F(MenuLayout, EveryScreenHasItsControlsOnTheCanvasAndUncovered) {
   Press("/Canvas/MenuPanel/Settings");
   Wait(2.1);
   ExpectEveryControlReachable("settings");
-  Press("/Canvas/SettingPanel/Window/Graphics");
+  Press("/Canvas/SettingPanel/Window/Tabs/GraphicsTab");
+  Press("/Canvas/SettingPanel/Window/Pages/Graphics/Options/Detail");
   ExpectEveryControlReachable("graphics settings");
   Ok("call MenuManager.LoadHome");
   Press("/Canvas/MenuPanel/Exit");

@@ -181,12 +181,15 @@ TEST_F(MenuShell, TheLinkButtonsOpenTheConfiguredLinks) {
   }
 }
 
+constexpr const char* kSchemeRow = "/Canvas/SettingPanel/Window/Pages/Controls/Driving/Schemes/";
+
 TEST_F(MenuShell, SlidersWriteTheStoreEveryFrame) {
   StartMenu();
   Press("/Canvas/MenuPanel/Settings");
   Wait(2.1);
-  Ok("slide /Canvas/SettingPanel/Window/Music/Slider 0");
-  Ok("slide /Canvas/SettingPanel/Window/Sound/Slider 0.8");
+  Press("/Canvas/SettingPanel/Window/Tabs/AudioTab");
+  Ok("slide /Canvas/SettingPanel/Window/Pages/Audio/Music/Slider 0");
+  Ok("slide /Canvas/SettingPanel/Window/Pages/Audio/Sound/Slider 0.8");
   Frames(1);
   EXPECT_FLOAT_EQ(Pref("MusicSliderValue").get<float>(), 0.0f);
   EXPECT_FLOAT_EQ(Pref("SoundSliderValue").get<float>(), 0.8f);
@@ -197,7 +200,7 @@ TEST_F(MenuShell, TheChosenSchemeIsStoredAndMarkedAgainAtTheNextStart) {
   const char* const kSprites[] = {"scheme_buttons", "scheme_tilt", "scheme_wheel", "scheme_joystick"};
   auto expectMarked = [&](int chosen) {
     for (int i = 0; i < 4; ++i) {
-      const nlohmann::json o = Obj(std::string("/Canvas/SettingPanel/Window/Schemes/") + kSchemes[i]);
+      const nlohmann::json o = Obj(std::string(kSchemeRow) + kSchemes[i]);
       EXPECT_EQ(o["sprite"], std::string(kSprites[i]) + (i == chosen ? "_selected" : "_unselected")) << i;
     }
   };
@@ -205,7 +208,8 @@ TEST_F(MenuShell, TheChosenSchemeIsStoredAndMarkedAgainAtTheNextStart) {
   expectMarked(2);
   Press("/Canvas/MenuPanel/Settings");
   Wait(2.1);
-  Press("/Canvas/SettingPanel/Window/Schemes/Buttons");
+  Press("/Canvas/SettingPanel/Window/Pages/Controls/SubTabs/DrivingTab");
+  Press("/Canvas/SettingPanel/Window/Pages/Controls/Driving/Schemes/Buttons");
   EXPECT_EQ(Pref("Controller"), 0);
   expectMarked(0);
   session.reset();
@@ -218,7 +222,7 @@ TEST_F(MenuShell, AStoredSchemeWithNoButtonMarksNoneAndASchemeWithNoButtonIsRefu
   SetPref("Controller", 7);
   StartMenu();
   for (const char* scheme : {"Buttons", "Tilt", "Wheel", "Joystick"})
-    EXPECT_NE(Obj(std::string("/Canvas/SettingPanel/Window/Schemes/") + scheme)["sprite"].get<std::string>().find(
+    EXPECT_NE(Obj(std::string(kSchemeRow) + scheme)["sprite"].get<std::string>().find(
                   "_unselected"),
               std::string::npos);
   EXPECT_TRUE(Contains(Logs(), "stored Controller 7 has no scheme button"));

@@ -84,12 +84,13 @@ TEST_F(GhostTest, TheSettingsSwitchKeepsTheChoice) {
   Ok("wait 10.1");  // the menu
   Ok("press /Canvas/MenuPanel/Settings");
   Ok("wait 2.1");
-  ASSERT_TRUE(Shown("/Canvas/SettingPanel/Window/GhostSwitch"));
-  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/GhostSwitch/Label"), "Ghost car: ON") << "on until turned off";
-  Ok("press /Canvas/SettingPanel/Window/GhostSwitch");
-  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/GhostSwitch/Label"), "Ghost car: OFF");
+  Ok("press /Canvas/SettingPanel/Window/Tabs/GraphicsTab");
+  ASSERT_TRUE(Shown("/Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch"));
+  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch/Label"), "Ghost car: ON") << "on until turned off";
+  Ok("press /Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch");
+  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch/Label"), "Ghost car: OFF");
   EXPECT_EQ(PrefInt("GhostCar"), 0);
-  Ok("press /Canvas/SettingPanel/Window/GhostSwitch");
+  Ok("press /Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch");
   EXPECT_EQ(PrefInt("GhostCar"), 1);
 }
 

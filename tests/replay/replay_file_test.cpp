@@ -27,10 +27,18 @@ Replay Sample() {
   };
   for (int i = 0; i < 300; ++i) frame(TicksToSeconds(128), {});  // a run of unchanged frames
   InputFrame keys;
-  keys.keysDown = KeyBit(Key::W) | KeyBit(Key::A);
-  keys.keysPressed = KeyBit(Key::W);
+  keys.actionsDown = ActionBit(Action::Accelerate) | ActionBit(Action::SteerLeft);
+  keys.actionsPressed = ActionBit(Action::Accelerate);
+  keys.actionsReleased = ActionBit(Action::Horn);
+  keys.uiFired = UiActionBit(UiAction::Submit);
+  keys.keysDown.Add(Key::LeftShift);
+  keys.keysDown.Add(Key::KeypadEnter);  // in the second word
+  keys.keysPressed.Add(Key::LeftShift);
   keys.horizontal = -0.318f;
   keys.vertical = 0.9f;
+  keys.horizontalRaw = -1.0f;
+  keys.verticalRaw = 1.0f;
+  keys.pointerMoved = true;
   keys.pointerDelta = {1.5f, -2.25f};
   keys.pointer = {960.0f, 540.5f};
   keys.cleared = true;
@@ -55,7 +63,10 @@ Replay Sample() {
   grant.flag = true;
   r.events = {click, drag, hold, slide, grant};
   InputFrame later = keys;
-  later.keysPressed = 0;
+  later.actionsPressed = later.actionsReleased = 0;
+  later.uiFired = 0;
+  later.keysPressed = {};
+  later.pointerMoved = false;
   later.cleared = false;
   later.horizontal = -0.3181f;
   later.pointerDelta = {};

@@ -252,4 +252,19 @@ Buffer MakeHorn() {
   return out;
 }
 
+Buffer MakeWarningBeep() {
+  // Two short electronic beeps, as a dashboard warns: a pure tone with a soft edge, high enough to cut through the
+  // engine and low enough not to sting.
+  constexpr double kBeep = 0.11, kGap = 0.07;
+  Buffer out = MakeBuffer(2 * kBeep + kGap + 0.02);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = TimeOf(i);
+    const double local = t < kBeep + kGap ? t : t - kBeep - kGap;
+    const float envelope = Adsr(local, kBeep - 0.01, 0.004, 0.02, 0.8f, 0.01);
+    out[i] = (Sine(1046.5 * t) + 0.25f * Sine(2093 * t)) * envelope;
+  }
+  FadeEdges(out, 0.001, 0.005);
+  return out;
+}
+
 }  // namespace sfx

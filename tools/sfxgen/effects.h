@@ -17,5 +17,7 @@ Buffer MakeCoin();
 Buffer MakeExaminerNote();
 Buffer MakeLevelComplete();
 Buffer MakeHorn();
+// The double beep of a warning the player must act on (signal now).
+Buffer MakeWarningBeep();
 
 }  // namespace sfx

@@ -38,6 +38,7 @@ constexpr SoundRecipe kSounds[] = {
     {"LevelComplete", "level_complete.wav", 0.65f, sfx::MakeLevelComplete},
     {"Horn", "horn.wav", 0.70f, sfx::MakeHorn},
     {"ExaminerNote", "examiner_note.wav", 0.30f, sfx::MakeExaminerNote},
+    {"WarningBeep", "warning_beep.wav", 0.55f, sfx::MakeWarningBeep},
 };
 
 double Decibels(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }

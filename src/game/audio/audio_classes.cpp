@@ -3,6 +3,9 @@
 
 namespace ds {
 
-void RegisterAudioClasses() { RegisterClass(AudioManager::StaticClass()); }
+void RegisterAudioClasses() {
+  RegisterClass(AudioManager::StaticClass());
+  RegisterClass(SoundOnShow::StaticClass());
+}
 
 }  // namespace ds

@@ -1,5 +1,6 @@
 #include "game/audio/audio_manager.h"
 
+#include "game/settings/settings.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/core/game_object.h"
@@ -41,6 +42,10 @@ void AudioManager::Start() { playAudio(std::string(kMusic)); }
 
 void AudioManager::Update() {
   PrefsStore& prefs = Prefs(*this);
+  if (AudioSystem* audio = world().GetSystem<AudioSystem>()) {
+    const bool away = !world().input().windowFocused() && ReadFlag(prefs, Setting::MuteInBackground);
+    audio->mixer().SetMasterVolume(away ? 0.0f : ReadSetting(prefs, Setting::MasterVolume));
+  }
   for (Sounds& s : sound) {
     AudioSource* source = s.audioSource.get();
     if (!source) continue;
@@ -60,5 +65,10 @@ void AudioManager::playAudio(std::string name) {
 void PlaySound(World& world, std::string_view name) {
   if (auto* manager = world.FindObjectOfType<AudioManager>()) manager->playAudio(std::string(name));
 }
+
+DS_DEFINE_COMPONENT(SoundOnShow)
+void SoundOnShow::Describe(ClassBuilder<SoundOnShow>& c) { c.Field("sound", &SoundOnShow::sound); }
+
+void SoundOnShow::OnEnable() { PlaySound(world(), sound); }
 
 }  // namespace ds

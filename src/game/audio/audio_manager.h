@@ -1,5 +1,6 @@
 #pragma once
-// The game's sound effects and background music, played by name at the stored volumes.
+// The game's sound effects and background music, played by name at the stored volumes; the whole mix at the master
+// volume, silent while the window is in the background when the player asked for that.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,14 @@ class AudioManager : public Component {
 
 // Plays `name` on the audio manager found in the loaded scenes; does nothing when there is none.
 void PlaySound(World& world, std::string_view name);
+
+// Plays a sound of the audio manager each time its object is shown (a warning's beep).
+class SoundOnShow : public Component {
+  DS_COMPONENT(SoundOnShow)
+ public:
+  std::string sound;
+
+  void OnEnable() override;
+};
 
 }  // namespace ds

@@ -4,7 +4,10 @@
 #include "game/course/fail_reason.h"
 #include "game/course/game_manager.h"
 #include "game/course/level_geometry.h"
+#include "game/course/reduced_motion.h"
+#include "game/course/sound_captions.h"
 #include "game/course/speed_readout.h"
+#include "game/course/themed_materials.h"
 #include "game/course/track_triggers.h"
 #include "game/game_classes.h"
 
@@ -21,6 +24,9 @@ void RegisterCourseClasses() {
   RegisterClass(SpeedReadout::StaticClass());
   RegisterClass(FailReason::StaticClass());
   RegisterClass(LevelGeometry::StaticClass());
+  RegisterClass(SoundCaptions::StaticClass());
+  RegisterClass(ReducedMotion::StaticClass());
+  RegisterClass(ThemedMaterials::StaticClass());
   RegisterCourseGenerators();
 }
 

@@ -10,8 +10,7 @@ namespace ds {
 DS_DEFINE_COMPONENT(CourseKeys)
 void CourseKeys::Describe(ClassBuilder<CourseKeys>& c) {
   c.Field("pauseButton", &CourseKeys::pauseButton)
-      .Field("resumeButton", &CourseKeys::resumeButton)
-      .Field("mainActionTag", &CourseKeys::mainActionTag);
+      .Field("resumeButton", &CourseKeys::resumeButton);
 }
 
 namespace {
@@ -27,10 +26,7 @@ bool TryPress(World& world, GameObject* object) {
 
 void CourseKeys::Update() {
   const Input& input = world().input();
-  if (input.GetKeyDown(Key::Escape) && !TryPress(world(), pauseButton.get())) TryPress(world(), resumeButton.get());
-  if (input.GetKeyDown(Key::Return))
-    for (GameObject* candidate : world().FindObjectsWithTag(mainActionTag))
-      if (TryPress(world(), candidate)) break;
+  if (input.GetActionDown(Action::Pause) && !TryPress(world(), pauseButton.get())) TryPress(world(), resumeButton.get());
 }
 
 }  // namespace ds

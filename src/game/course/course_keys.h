@@ -1,6 +1,7 @@
 #pragma once
-// The course's keyboard: Escape pauses and resumes, Enter takes the shown panel's main action. Keys press the
-// same buttons a player would, under the same rules (a hidden, disabled or covered button does nothing).
+// The course's pause key, whatever it is bound to (Escape always pauses and resumes): it presses the pause button, or
+// the pause panel's resume button, under the rules a player's press follows (a hidden, disabled or covered button
+// does nothing). A panel's main action is the UiNavigator's.
 #include <string>
 
 #include "platform/core/component.h"
@@ -12,7 +13,6 @@ class CourseKeys : public Component {
  public:
   ObjectRef pauseButton;
   ObjectRef resumeButton;
-  std::string mainActionTag = "mainaction";  // the main button of each panel and start page carries it
 
   void Update() override;
 };

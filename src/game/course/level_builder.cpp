@@ -270,7 +270,9 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
                        Json::array({Renderer("prop/checkpoint", {"course_gate_post", "course_gate_banner"}),
                                     {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V({8, 3, 1.2f})},
                                      {"center", V({0, 1.5f, 0})}},
-                                    {{"type", "CheckPoints"}}}));
+                                    {{"type", "CheckPoints"}},
+                                    {{"type", "ThemedMaterials"},
+                                     {"safe", Json::array({"course_gate_post_safe", "course_gate_banner_safe"})}}}));
       gate["active"] = i == 0;  // the manager shows one at a time; the rest start hidden and cost nothing
       gates.push_back(std::move(gate));
       paths.push_back(name);

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_theme.h"
 #include "platform/ui/widgets.h"
 
 namespace ds {
@@ -186,8 +187,11 @@ void QuizManager::ShowFeedback(const QuestionAnswer& question, bool right) {
   else SetText(answerFeedbackText, answer.empty() ? "\u2717 Wrong" : "\u2717 Wrong. The right answer was:\n" + answer);
   if (Image* picture = answerFeedbackPicture.get()) picture->sprite = question.QuestionImg;
   if (GameObject* banner = answerFeedback.get()) {
-    if (Image* plate = banner->GetComponent<Image>())
-      plate->color = right ? Color{0.16f, 0.62f, 0.32f, 1.0f} : Color{0.78f, 0.2f, 0.2f, 1.0f};
+    if (Image* plate = banner->GetComponent<Image>()) {
+      const Color standard = right ? Color{0.16f, 0.62f, 0.32f, 1.0f} : Color{0.78f, 0.2f, 0.2f, 1.0f};
+      const UiTheme* theme = UiTheme::Of(world());
+      plate->color = theme ? theme->RoleColor(right ? "right" : "wrong", standard) : standard;
+    }
     // Shown again from the start, so its timeout counts from this answer.
     banner->SetActive(false);
     banner->SetActive(true);

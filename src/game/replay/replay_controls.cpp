@@ -173,7 +173,7 @@ void ReplayControls::PlaceCamera(const ReplayPlayer& player, const InputFrame& l
     wanted = carPosition - forward * chaseDistance + up * chaseHeight;
   } else {
     // Keys turn it (A/D round the car, W/S up and down); dragging on the screen does too.
-    const auto held = [&](Key k) { return (live.keysDown & KeyBit(k)) != 0; };
+    const auto held = [&](Key k) { return live.keysDown.Has(k); };
     yaw_ += ((held(Key::D) || held(Key::Right) ? 1.0f : 0.0f) - (held(Key::A) || held(Key::Left) ? 1.0f : 0.0f)) *
             orbitDegreesPerSecond * dt;
     pitch_ += ((held(Key::W) ? 1.0f : 0.0f) - (held(Key::S) ? 1.0f : 0.0f)) * orbitDegreesPerSecond * dt;

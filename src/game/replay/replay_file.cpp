@@ -161,8 +161,8 @@ class Reader {
 // What changed since the frame before; a frame with nothing is part of a run.
 enum FrameFlag : uint8_t {
   kTime = 1 << 0,
-  kKeysDown = 1 << 1,
-  kKeyEdges = 1 << 2,
+  kHeld = 1 << 1,    // actions and keys held
+  kEdges = 1 << 2,   // actions pressed or let go, keys pressed, menu moves, the pointer moved
   kAxes = 1 << 3,
   kPointerDelta = 1 << 4,
   kPointer = 1 << 5,
@@ -173,18 +173,48 @@ enum FrameFlag : uint8_t {
 // What a frame is compared with: the frame before, as the decoder also knows it.
 struct FrameState {
   double dt = 0.0;
-  uint32_t keysDown = 0;
-  float horizontal = 0.0f, vertical = 0.0f;
+  uint16_t actionsDown = 0;
+  KeySet keysDown;
+  float horizontal = 0.0f, vertical = 0.0f, horizontalRaw = 0.0f, verticalRaw = 0.0f;
   Vec2 pointer{0.0f};
 };
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+constexpr uint64_t kActionBits = (uint64_t{1} << kActionCount) - 1;
+constexpr uint64_t kUiActionBits = (uint64_t{1} << static_cast<int>(UiAction::Count)) - 1;
+
+void WriteKeys(Writer& w, const KeySet& keys) {
+  w.Var(keys.words[0]);
+  w.Var(keys.words[1]);
+}
+
+// Key 0 is no key, and none past the last.
+KeySet ReadKeys(Reader& r) {
+  KeySet keys;
+  keys.words = {r.Var(), r.Var()};
+  constexpr size_t kCount = static_cast<size_t>(Key::Count);
+  const uint64_t high = kCount >= 128 ? 0 : ~uint64_t{0} << (kCount - 64);
+  if ((keys.words[0] & 1u) != 0 || (keys.words[1] & high) != 0) r.Fail("a frame holds a key this game does not know");
+  return keys;
+}
+
+uint16_t ReadActions(Reader& r) {
+  const uint64_t bits = r.Var();
+  if (bits & ~kActionBits) r.Fail("a frame holds an action this game does not know");
+  return static_cast<uint16_t>(bits & kActionBits);
+}
 
 uint8_t FlagsOf(const ReplayFrame& f, const FrameState& last) {
   uint8_t flags = 0;
   if (std::bit_cast<uint64_t>(f.dt) != std::bit_cast<uint64_t>(last.dt)) flags |= kTime;
-  if (f.input.keysDown != last.keysDown) flags |= kKeysDown;
-  if (f.input.keysPressed != 0 || f.input.keysReleased != 0) flags |= kKeyEdges;
-  if (std::bit_cast<uint32_t>(f.input.horizontal) != std::bit_cast<uint32_t>(last.horizontal) ||
-      std::bit_cast<uint32_t>(f.input.vertical) != std::bit_cast<uint32_t>(last.vertical))
+  const InputFrame& in = f.input;
+  if (in.actionsDown != last.actionsDown || in.keysDown != last.keysDown) flags |= kHeld;
+  if (in.actionsPressed != 0 || in.actionsReleased != 0 || in.uiFired != 0 || !in.keysPressed.empty() ||
+      in.pointerMoved)
+    flags |= kEdges;
+  if (!SameBits(in.horizontal, last.horizontal) || !SameBits(in.vertical, last.vertical) ||
+      !SameBits(in.horizontalRaw, last.horizontalRaw) || !SameBits(in.verticalRaw, last.verticalRaw))
     flags |= kAxes;
   if (f.input.pointerDelta != Vec2(0.0f)) flags |= kPointerDelta;
   if (f.input.pointer != last.pointer) flags |= kPointer;
@@ -266,17 +296,24 @@ void WriteFrames(Writer& w, const Replay& replay) {
       if (ticks < 0) w.F64(f.dt);
       last.dt = f.dt;
     }
-    if (flags & kKeysDown) {
-      w.Var(f.input.keysDown);
+    if (flags & kHeld) {
+      w.Var(f.input.actionsDown);
+      WriteKeys(w, f.input.keysDown);
+      last.actionsDown = f.input.actionsDown;
       last.keysDown = f.input.keysDown;
     }
-    if (flags & kKeyEdges) {
-      w.Var(f.input.keysPressed);
-      w.Var(f.input.keysReleased);
+    if (flags & kEdges) {
+      w.Var(f.input.actionsPressed);
+      w.Var(f.input.actionsReleased);
+      w.Var(f.input.uiFired);
+      WriteKeys(w, f.input.keysPressed);
+      w.U8(f.input.pointerMoved ? 1 : 0);
     }
     if (flags & kAxes) {
       w.XorF32(f.input.horizontal, last.horizontal);
       w.XorF32(f.input.vertical, last.vertical);
+      w.XorF32(f.input.horizontalRaw, last.horizontalRaw);
+      w.XorF32(f.input.verticalRaw, last.verticalRaw);
     }
     if (flags & kPointerDelta) w.V2(f.input.pointerDelta);
     if (flags & kPointer) {
@@ -304,9 +341,12 @@ bool ReadFrames(Reader& r, Replay& out) {
     const uint8_t flags = r.U8();
     ReplayFrame f;
     f.dt = last.dt;
+    f.input.actionsDown = last.actionsDown;
     f.input.keysDown = last.keysDown;
     f.input.horizontal = last.horizontal;
     f.input.vertical = last.vertical;
+    f.input.horizontalRaw = last.horizontalRaw;
+    f.input.verticalRaw = last.verticalRaw;
     f.input.pointer = last.pointer;
     f.firstEvent = static_cast<uint32_t>(out.events.size());
     uint32_t copies = 1;
@@ -321,18 +361,28 @@ bool ReadFrames(Reader& r, Replay& out) {
       if (ticks > kTicksPerSecond + 1 || f.dt < 0.0 || f.dt > 1.0) r.Fail("a frame time is out of range");
       last.dt = f.dt;
     }
-    if (flags & kKeysDown) {
-      f.input.keysDown = static_cast<uint32_t>(r.Var());
+    if (flags & kHeld) {
+      f.input.actionsDown = ReadActions(r);
+      f.input.keysDown = ReadKeys(r);
+      last.actionsDown = f.input.actionsDown;
       last.keysDown = f.input.keysDown;
     }
-    if (flags & kKeyEdges) {
-      f.input.keysPressed = static_cast<uint32_t>(r.Var());
-      f.input.keysReleased = static_cast<uint32_t>(r.Var());
+    if (flags & kEdges) {
+      f.input.actionsPressed = ReadActions(r);
+      f.input.actionsReleased = ReadActions(r);
+      const uint64_t ui = r.Var();
+      if (ui & ~kUiActionBits) r.Fail("a frame holds a menu move this game does not know");
+      f.input.uiFired = static_cast<uint8_t>(ui & kUiActionBits);
+      f.input.keysPressed = ReadKeys(r);
+      f.input.pointerMoved = r.U8() != 0;
     }
     if (flags & kAxes) {
       f.input.horizontal = r.XorF32(last.horizontal, "steering axis");
       f.input.vertical = r.XorF32(last.vertical, "pedal axis");
-      if (std::abs(f.input.horizontal) > 1.0f || std::abs(f.input.vertical) > 1.0f) r.Fail("an axis is out of range");
+      f.input.horizontalRaw = r.XorF32(last.horizontalRaw, "steering axis");
+      f.input.verticalRaw = r.XorF32(last.verticalRaw, "pedal axis");
+      for (float v : {f.input.horizontal, f.input.vertical, f.input.horizontalRaw, f.input.verticalRaw})
+        if (!(std::abs(v) <= 1.0f)) r.Fail("an axis is out of range");
     }
     if (flags & kPointerDelta) f.input.pointerDelta = r.V2("pointer movement");
     if (flags & kPointer) {

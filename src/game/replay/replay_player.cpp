@@ -177,7 +177,8 @@ void ReplayPlayer::SceneSwitched() {
 // ---- Frames ---------------------------------------------------------------------------------------------------------
 
 void ReplayPlayer::Frame(World&, double realDeltaSeconds) {
-  const InputFrame live = world_.input().TakeFed();  // the viewer's own keys steer the replay, never the drive
+  // The viewer's own keys steer the replay, never the drive.
+  const InputFrame live = world_.input().TakeFed(static_cast<float>(std::min(realDeltaSeconds, Time::kMaxFrameTime)));
   HandleKeys(live);
   if (!active()) return;
   if (seekTarget_ >= 0) {
@@ -277,7 +278,7 @@ void ReplayPlayer::Apply(const ReplayEvent& e) {
 }
 
 void ReplayPlayer::HandleKeys(const InputFrame& live) {
-  const auto pressed = [&](Key k) { return (live.keysPressed & KeyBit(k)) != 0; };
+  const auto pressed = [&](Key k) { return live.keysPressed.Has(k); };
   if (pressed(Key::Escape)) {
     Exit();
     return;

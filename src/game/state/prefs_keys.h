@@ -21,6 +21,25 @@ inline constexpr std::string_view kGiftStars = "GiftStars";
 // 1 shows the ghost of the best drive while driving, 0 hides it; on while missing.
 inline constexpr std::string_view kGhostCar = "GhostCar";
 
+// The settings screen's values beside the volumes and the control scheme (game/settings/settings.h has their
+// first-run values and ranges).
+inline constexpr std::string_view kMasterVolume = "MasterVolume";
+inline constexpr std::string_view kEngineVolume = "EngineVolume";
+inline constexpr std::string_view kMuteInBackground = "MuteInBackground";
+inline constexpr std::string_view kSteerSensitivity = "SteerSensitivity";
+inline constexpr std::string_view kSteerLinearity = "SteerLinearity";
+inline constexpr std::string_view kStickDeadzone = "StickDeadzone";
+inline constexpr std::string_view kInvertSteerInReverse = "InvertSteerInReverse";
+inline constexpr std::string_view kHandbrakeToggle = "HandbrakeToggle";
+inline constexpr std::string_view kIndicatorsHold = "IndicatorsHold";
+inline constexpr std::string_view kTextScale = "TextScale";
+inline constexpr std::string_view kColourBlindPalette = "ColourBlindPalette";
+inline constexpr std::string_view kReducedCameraMotion = "ReducedCameraMotion";
+inline constexpr std::string_view kSubtitles = "Subtitles";
+// The bindings as text, one device each (InputMap::ToText).
+inline constexpr std::string_view kKeyboardBindings = "KeyboardBindings";
+inline constexpr std::string_view kControllerBindings = "ControllerBindings";
+
 // "Player" + car index: 1 when the car is owned.
 inline std::string Player(int carIndex) { return "Player" + std::to_string(carIndex); }
 // "PaintColor" + car name + item index: holds the car number of the car that owns the colour.

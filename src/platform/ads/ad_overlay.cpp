@@ -7,6 +7,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_navigator.h"
 #include "platform/ui/widgets.h"
 
 namespace ds {
@@ -268,6 +269,7 @@ AdOverlay& CreateAdOverlay(World& world) {
     GameObject& o = Node(root, std::move(name), place);
     Rounded(o, kWhite, rectangle ? 14.0f : 6.0f, true);
     o.AddComponent<Button>().onClick = {"AdOverlay.ClickBanner " + std::to_string(slot)};
+    o.AddComponent<NoNavigation>();  // a controller's focus never lands on an ad by itself
     AdOverlay::BannerSlot& s = overlay.banners_[slot];
     s.root = o.ref();
     GameObject& badge = Node(o, "Badge", {{0, 0}, {0, 0}, {6, 6}, {rectangle ? 64.0f : 52.0f, rectangle ? 22.0f : 16.0f}});
@@ -317,12 +319,14 @@ AdOverlay& CreateAdOverlay(World& world) {
   GameObject& earned = Node(full, "Earned", {{0.5f, 0}, {0.5f, 0}, {0, 36}, {600, 60}});
   Label(earned, "Reward earned!", 40, kAmber, true);
   overlay.earned_ = earned.ref();
-  overlay.skipButton_ = PushButton(full, "Skip", {{1, 0}, {1, 0}, {-32, 28}, {200, 80}}, kGrey, "Skip", 34, kWhite,
-                                   "AdOverlay.Skip")
-                            .ref();
-  overlay.closeButton_ = PushButton(full, "Close", {{1, 0}, {1, 0}, {-32, 28}, {200, 80}}, kWhite, "Close", 34, kInk,
-                                    "AdOverlay.Close")
-                             .ref();
+  GameObject& skip = PushButton(full, "Skip", {{1, 0}, {1, 0}, {-32, 28}, {200, 80}}, kGrey, "Skip", 34, kWhite,
+                                "AdOverlay.Skip");
+  GameObject& close = PushButton(full, "Close", {{1, 0}, {1, 0}, {-32, 28}, {200, 80}}, kWhite, "Close", 34, kInk,
+                                 "AdOverlay.Close");
+  skip.SetTag("back");  // the controller's B leaves the ad as these do
+  close.SetTag("back");
+  overlay.skipButton_ = skip.ref();
+  overlay.closeButton_ = close.ref();
   full.SetActive(false);
 
   // The consent form: a modal dialog.

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/log.h"
 
@@ -36,6 +37,7 @@ void AudioSource::Play() {
   m.SetVolume(voice_, volume);
   m.SetPitch(voice_, pitch);
   m.Play(voice_);
+  audio->NoteStarted(clip);
 }
 
 void AudioSource::Stop() {
@@ -61,6 +63,22 @@ AudioSystem::AudioSystem(World& world, ClipLibrary clips) : world_(world), clips
 std::shared_ptr<const AudioClipData> AudioSystem::FindClip(AudioClipRef clip) const {
   auto it = clips_.find(std::string(clip.name.str()));
   return it == clips_.end() ? nullptr : it->second;
+}
+
+void AudioSystem::NoteStarted(AudioClipRef clip) {
+  const double now = world_.time().unscaledTime;
+  for (auto& [name, time] : started_)
+    if (name == clip.name) {
+      time = now;
+      return;
+    }
+  started_.push_back({clip.name, now});
+}
+
+double AudioSystem::LastStarted(AudioClipRef clip) const {
+  for (const auto& [name, time] : started_)
+    if (name == clip.name) return time;
+  return -std::numeric_limits<double>::infinity();
 }
 
 void AudioSystem::EndFrame() {

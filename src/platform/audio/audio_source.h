@@ -2,6 +2,8 @@
 // Audio sources as components, and the world system that owns the mixer and the clips. Without an output device
 // the system still advances play positions by game frames, so "is playing" behaves the same headless.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/mixer.h"
@@ -41,9 +43,14 @@ class AudioSystem final : public WorldSystem {
   // True once a device pulls from the mixer; until then the system advances voices itself.
   void SetDeviceAttached(bool attached) { deviceAttached_ = attached; }
   std::shared_ptr<const AudioClipData> FindClip(AudioClipRef clip) const;
+  // The unscaled time the clip last started playing on any source; -infinity when it has not (captions read this).
+  double LastStarted(AudioClipRef clip) const;
   void EndFrame() override;
 
  private:
+  friend class AudioSource;
+  void NoteStarted(AudioClipRef clip);
+  std::vector<std::pair<Name, double>> started_;  // one entry per clip ever started
   World& world_;
   Mixer mixer_;
   ClipLibrary clips_;

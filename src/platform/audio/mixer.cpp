@@ -200,13 +200,32 @@ void Mixer::AdvanceVoice(Voice& v, int frames) const {
 void Mixer::Render(float* stereoOut, int frames) {
   if (!stereoOut || frames <= 0) return;
   std::fill(stereoOut, stereoOut + 2 * static_cast<size_t>(frames), 0.0f);
+  float target = 1.0f;
   {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
       if (v.alive && v.playing) MixVoice(v, stereoOut, frames);
     }
+    target = master_;
   }
-  for (int i = 0; i < 2 * frames; ++i) stereoOut[i] = SoftLimit(stereoOut[i]);
+  float master = currentMaster_;  // only the device's thread renders
+  for (int i = 0; i < frames; ++i) {
+    master = GlideToward(master, target, rampPerFrame_);
+    stereoOut[2 * i] = SoftLimit(stereoOut[2 * i] * master);
+    stereoOut[2 * i + 1] = SoftLimit(stereoOut[2 * i + 1] * master);
+  }
+  currentMaster_ = master;
+}
+
+void Mixer::SetMasterVolume(float volume) {
+  if (std::isnan(volume)) return;
+  std::lock_guard lock(mutex_);
+  master_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::masterVolume() const {
+  std::lock_guard lock(mutex_);
+  return master_;
 }
 
 void Mixer::Advance(int frames) {

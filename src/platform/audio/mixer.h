@@ -60,6 +60,10 @@ class Mixer {
   void Stop(VoiceId id);
   // True while the voice is playing its clip.
   bool IsPlaying(VoiceId id) const;
+  // The gain of the whole mix (the master volume, 0 while muted), clamped to 0..1 and glided like a voice's; NaN is
+  // refused.
+  void SetMasterVolume(float volume);
+  float masterVolume() const;
 
   // Mixes `frames` stereo frames (interleaved left, right) into `stereoOut`, replacing what was there, and advances
   // the voices. The sum is soft-limited to -1..1. Audio thread; never allocates.
@@ -88,6 +92,8 @@ class Mixer {
 
   const int sampleRate_;
   const float rampPerFrame_;  // largest gain change per output frame
+  float master_ = 1.0f;         // target gain of the mix
+  float currentMaster_ = 1.0f;  // gain being applied, gliding toward master_
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   std::vector<uint32_t> freeSlots_;

@@ -76,9 +76,9 @@ void World::RunFrame(double deltaSeconds) {
   time_.time += dt * time_.timeScale;
   time_.unscaledTime += dt;
   ++time_.frameCount;
-  InputFrame fed = input_.TakeFed();
+  InputFrame fed = input_.TakeFed(static_cast<float>(dt));
   if (inputTap_) inputTap_->OnFrameInput(dt, fed);
-  input_.BeginFrame(fed, static_cast<float>(dt));
+  input_.BeginFrame(fed);
 
   DrainPosted();
   ApplyPendingScene();

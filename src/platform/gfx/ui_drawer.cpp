@@ -8,12 +8,22 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/ui/text_fit.h"
+#include "platform/ui/ui_theme.h"
 #include "platform/ui/widgets.h"
 
 namespace ds {
 namespace {
 
 glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+const glm::vec4 kFocusColour{1.0f, 0.84f, 0.2f, 1.0f};
+
+bool Focused(const GameObject& o) {
+  if (const Button* b = o.GetComponent<Button>(); b && b->focused) return true;
+  const Slider* s = o.GetComponent<Slider>();
+  return s && s->focused;
+}
 
 // The colour a button multiplies its image by, from its state.
 glm::vec4 ButtonTint(const Button& b) {
@@ -47,6 +57,8 @@ float ZRotation(const Quat& q) {
 void UiDrawer::Draw(World& world, glm::ivec2 windowSize) {
   canvas_ = CanvasForWindow(windowSize.x, windowSize.y);
   toWindow_ = 1.0f / CanvasScale(windowSize.x, windowSize.y);
+  const UiTheme* theme = UiTheme::Of(world);
+  textScale_ = theme ? theme->textScale() : 1.0f;
 
   // Scene canvases before keep-alive ones at the same sortOrder, as the pointer's hit test orders them. (A plain
   // sort on order and place rather than a stable sort, which would take a buffer each frame.)
@@ -108,7 +120,7 @@ void UiDrawer::DrawObject(GameObject& object) {
 
   if (const Text* text = object.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
     TextStyle style;
-    style.size = text->fontSize * toWindow_;
+    style.size = FittedFontSize(*text, r, textScale_) * toWindow_;
     style.bold = text->bold;
     style.color = ToVec4(text->color);
     style.alignX = AlignX(text->align);
@@ -123,6 +135,12 @@ void UiDrawer::DrawObject(GameObject& object) {
 
   for (int i = 0; i < object.childCount(); ++i) DrawObject(*object.GetChild(i));
   if (turn != 0.0f) ui_.PopRotation();
+  if (Focused(object)) {
+    // The controller's focus: a bright ring just outside the control, over its children.
+    const float gap = 6.0f * toWindow_;
+    const ScreenRect ring{rect.x - gap, rect.y - gap, rect.width + 2 * gap, rect.height + 2 * gap};
+    ui_.DrawFrame(ring, kFocusColour, 18.0f * toWindow_, 6.0f * toWindow_);
+  }
 }
 
 SpriteId UiDrawer::Sprite(Name name) {

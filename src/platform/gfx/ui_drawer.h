@@ -1,8 +1,9 @@
 #pragma once
 // Draws the UI model (src/platform/ui) with the UiRenderer: every active Canvas in sortOrder, each one's objects in
-// tree order (later siblings on top). Images (sprite, 9-slice, aspect, tint, or a rounded rectangle), text labels,
-// buttons tinting their image by state, sliders as track, fill and handle; objects turned about z carry their
-// children round. Layout is the model's own (ComputeRect), so what is drawn is what the pointer hits.
+// tree order (later siblings on top). Images (sprite, 9-slice, aspect, tint, or a rounded rectangle), text labels
+// (at the player's text scale where they fit, see text_fit.h), buttons tinting their image by state, sliders as
+// track, fill and handle; objects turned about z carry their children round. Layout is the model's own
+// (ComputeRect), so what is drawn is what the pointer hits.
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,7 @@ class UiDrawer {
   UiRenderer& ui_;
   CanvasSize canvas_;
   float toWindow_ = 1.0f;                          // window coordinates per canvas pixel
+  float textScale_ = 1.0f;                         // the player's text size (UiTheme)
   std::vector<uint32_t> sprites_;                  // by Name::id(): SpriteId + 1; 0 not looked up yet
   struct CanvasInOrder {
     int sortOrder;

@@ -170,6 +170,16 @@ void UiRenderer::DrawRect(const ScreenRect& rect, glm::vec4 color, float cornerR
                             ToImColor(color), radius, radius > 0.0f ? ImDrawFlags_RoundCornersAll : 0);
 }
 
+void UiRenderer::DrawFrame(const ScreenRect& rect, glm::vec4 color, float cornerRadius, float thickness) {
+  State& s = *state_;
+  if (s.drawList == nullptr || !IsDrawable(rect) || !std::isfinite(thickness) || thickness <= 0.0f) return;
+  const float radius = std::isfinite(cornerRadius) ? std::clamp(cornerRadius, 0.0f, 0.5f * std::min(rect.width,
+                                                                                                       rect.height))
+                                                   : 0.0f;
+  s.drawList->AddRect(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), ToImColor(color),
+                      radius, radius > 0.0f ? ImDrawFlags_RoundCornersAll : 0, thickness);
+}
+
 void UiRenderer::State::DrawImagePart(ImVec2 min, ImVec2 max, ImVec2 uvMin, ImVec2 uvMax, ImU32 tint) {
   if (max.x <= min.x || max.y <= min.y) return;
   // Drawn with the glyphs' texture id, so pictures and text of one clip rectangle stay one draw; the moved u

@@ -71,6 +71,8 @@ class UiRenderer {
   // Starts a frame: `windowSize` in window coordinates, `drawableSize` in pixels (they differ on high-DPI screens).
   void BeginFrame(glm::vec2 windowSize, glm::vec2 drawableSize);
   void DrawRect(const ScreenRect& rect, glm::vec4 color, float cornerRadius = 0.0f);
+  // The outline of a rectangle, `thickness` wide, centred on its edge.
+  void DrawFrame(const ScreenRect& rect, glm::vec4 color, float cornerRadius, float thickness);
   void DrawImage(const ScreenRect& rect, SpriteId sprite, const ImageStyle& style = {});
   void DrawText(const ScreenRect& rect, std::string_view text, const TextStyle& style = {});
   // Limits later drawing to `rect` (inside any clip already pushed) until the matching PopClipRect.

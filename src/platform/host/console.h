@@ -63,7 +63,6 @@ class Console {
   bool Find(const std::vector<std::string>& args, nlohmann::json& answer) const;
   bool Pref(const std::vector<std::string>& args, nlohmann::json& answer, std::string& error);
   bool PrefSet(const std::vector<std::string>& args, std::string& error);
-  bool InputCommand(const std::vector<std::string>& args, std::string& error);
   bool Help(const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) const;
 
   World& world_;

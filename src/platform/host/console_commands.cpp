@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/host/console.h"
 #include "platform/host/expression.h"
+#include "platform/host/input_command.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
@@ -112,8 +113,8 @@ void Console::RegisterBuiltins() {
   add("find", "find TAG", 1, [this](const Args& a, json& out, std::string&) { return Find(a, out); });
   add("pref", "pref get KEY | pref set KEY int|float|string VALUE | pref dump", 1,
       [this](const Args& a, json& out, std::string& e) { return Pref(a, out, e); });
-  add("input", "input axis NAME V | input key NAME down|up | input clear", 1,
-      [this](const Args& a, json&, std::string& e) { return InputCommand(a, e); });
+  add("input", kInputUsage, 1,
+      [this](const Args& a, json& out, std::string& e) { return InputCommand(world_.input(), a, out, e); });
   add("log", "log", 0, [](const Args&, json& out, std::string&) {
     json lines = json::array();
     for (const LogLine& l : TakeLogLines())
@@ -348,51 +349,6 @@ bool Console::PrefSet(const Args& args, std::string& error) {
     return false;
   }
   return true;
-}
-
-bool Console::InputCommand(const Args& args, std::string& error) {
-  Input& in = world_.input();
-  if (args[0] == "clear") {
-    in.Clear();
-    return true;
-  }
-  if (args[0] == "axis") {
-    if (args.size() < 3) {
-      error = "usage: input axis NAME V";
-      return false;
-    }
-    float v = 0;
-    if (!ParseFloat(args[2], v)) {
-      error = "axis values are numbers";
-      return false;
-    }
-    const std::string& axis = args[1];
-    if (axis != "Horizontal" && axis != "Vertical" && axis != "Mouse X" && axis != "Mouse Y") {
-      error = "no axis named " + axis + " (Horizontal, Vertical, \"Mouse X\", \"Mouse Y\")";
-      return false;
-    }
-    in.SetAxis(axis, v);
-    return true;
-  }
-  if (args[0] == "key") {
-    if (args.size() < 3) {
-      error = "usage: input key NAME down|up";
-      return false;
-    }
-    const Key k = KeyFromName(args[1]);
-    if (k == Key::Unknown) {
-      error = "no key named " + args[1];
-      return false;
-    }
-    if (args[2] != "down" && args[2] != "up") {
-      error = "input key takes down or up";
-      return false;
-    }
-    in.SetKey(k, args[2] == "down");
-    return true;
-  }
-  error = "input takes axis, key or clear";
-  return false;
 }
 
 }  // namespace ds

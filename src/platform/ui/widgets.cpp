@@ -7,6 +7,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_navigator.h"
+#include "platform/ui/ui_theme.h"
 
 namespace ds {
 
@@ -107,7 +109,8 @@ void PointerTarget::Describe(ClassBuilder<PointerTarget>& c) {
 void RegisterUiClasses() {
   for (const ClassInfo* c : {&Canvas::StaticClass(), &UIRect::StaticClass(), &Image::StaticClass(),
                              &Text::StaticClass(), &Button::StaticClass(), &Slider::StaticClass(),
-                             &PointerTarget::StaticClass()})
+                             &PointerTarget::StaticClass(), &ThemeColor::StaticClass(), &UiNavigator::StaticClass(),
+                             &NoNavigation::StaticClass()})
     RegisterClass(*c);
 }
 

@@ -50,6 +50,10 @@ class Text : public Component {
   std::string valign = "middle";   // top, middle, bottom
   bool wrap = true;
   bool outline = false;            // a dark outline for text drawn over the 3D world
+
+  // The size FittedFontSize last worked out, and what it was worked out for (see text_fit.h).
+  mutable size_t fitKey = 0;
+  mutable float fitSize = 0.0f;
 };
 
 // A pressable control. Presses go to `onClick` bindings ("Class.Operation arg ...", run on the class's live
@@ -66,9 +70,10 @@ class Button : public Component {
 
   // Runs the bindings as a press by the player would (no checks of visibility: see PressButton).
   void Click();
-  // Visual state, kept by the pointer handling.
+  // Visual state, kept by the pointer handling (and the focus by the UiNavigator).
   bool hovered = false;
   bool pressed = false;
+  bool focused = false;
 };
 
 // A horizontal value control drawn as track, fill and handle.
@@ -83,6 +88,8 @@ class Slider : public Component {
   Color fillColor{0.2f, 0.7f, 1.0f, 1.0f};
   Color handleColor{1, 1, 1, 1};
   std::vector<std::string> onValueChanged;
+
+  bool focused = false;  // the UiNavigator's focus is on it
 
   // Sets the value as the player would, clamped to the range; runs onValueChanged when it changes.
   void SetValueFromPlayer(float newValue);

@@ -35,12 +35,14 @@ void DrivingCamera::Describe(ClassBuilder<DrivingCamera>& c) {
       .Field("chaseHeight", &DrivingCamera::chaseHeight)
       .Field("followSharpness", &DrivingCamera::followSharpness)
       .Field("topHeight", &DrivingCamera::topHeight)
+      .Field("steady", &DrivingCamera::steady)
+      .Field("steadySharpness", &DrivingCamera::steadySharpness)
       .Method("ChangeView", &DrivingCamera::ChangeView)
       .Method("Shake", &DrivingCamera::Shake);
 }
 
 void DrivingCamera::Shake(float strength) {
-  if (!std::isfinite(strength) || strength <= 0.0f) return;
+  if (steady || !std::isfinite(strength) || strength <= 0.0f) return;
   shakeStrength_ = std::min(std::max(shakeStrength_ * (shakeLeft_ / kShakeSeconds), 0.0f) + strength, 2.0f);
   shakeLeft_ = kShakeSeconds;
 }
@@ -70,7 +72,7 @@ void DrivingCamera::ChangeView() {
 }
 
 void DrivingCamera::Update() {
-  if (world().input().GetKeyDown(Key::C)) ChangeView();
+  if (world().input().GetActionDown(Action::Camera)) ChangeView();
 }
 
 void DrivingCamera::LateUpdate() {
@@ -96,8 +98,9 @@ void DrivingCamera::Follow(const VehicleController& car, float dt) {
 
   if (viewCounter == 1) {
     const Vec3 eye = HasCarModel(car.model) ? GetCarModelInfo(car.model).bonnetEye : Vec3(0.0f, 1.1f, -0.6f);
+    const Quat heading = steady ? glm::quatLookAt(forward, up) : carRotation;
     transform().SetPositionAndRotation(carPosition + carRotation * eye,
-                                       carRotation * glm::angleAxis(glm::radians(kBonnetPitch), Vec3(1, 0, 0)));
+                                       heading * glm::angleAxis(glm::radians(kBonnetPitch), Vec3(1, 0, 0)));
     snap_ = true;  // coming back to the chase view starts from behind the car, not from inside it
     return;
   }
@@ -113,7 +116,8 @@ void DrivingCamera::Follow(const VehicleController& car, float dt) {
     smoothedPosition_ = wanted;
     snap_ = false;
   } else {
-    smoothedPosition_ += (wanted - smoothedPosition_) * (1.0f - std::exp(-std::max(0.0f, followSharpness) * dt));
+    const float sharpness = steady ? steadySharpness : followSharpness;
+    smoothedPosition_ += (wanted - smoothedPosition_) * (1.0f - std::exp(-std::max(0.0f, sharpness) * dt));
   }
   const Vec3 target = carPosition + up * kLookHeight + forward * kLookAhead;
   Vec3 eye = smoothedPosition_;

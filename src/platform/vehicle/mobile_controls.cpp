@@ -112,13 +112,13 @@ void MobileControls::Update() {
   output_ = schemes_.Output();
 }
 
-// The desktop stands in for the device's tilt: the A/D keys tilt it, or the pointer's x once it has moved.
+// The desktop stands in for the device's tilt: the steering keys tilt it, or the pointer's x once it has moved.
 void MobileControls::UpdateTilt(float dt) {
   const Input& in = world().input();
   const Vec2 pointer = in.pointerPosition();
   if (pointer != lastPointer_) pointerTilts_ = true;
   lastPointer_ = pointer;
-  const int keys = (in.GetKey(Key::D) ? 1 : 0) - (in.GetKey(Key::A) ? 1 : 0);
+  const int keys = (in.GetAction(Action::SteerRight) ? 1 : 0) - (in.GetAction(Action::SteerLeft) ? 1 : 0);
   float target = 0.0f;
   if (keys != 0) target = static_cast<float>(keys) * ControlSchemes::kMaxTiltDegrees;
   else if (pointerTilts_) target = TiltAngleFromPointer(pointer.x, kReferenceWidth);

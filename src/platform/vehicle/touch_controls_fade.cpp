@@ -15,7 +15,7 @@ constexpr float kDrivingInput = 0.1f;  // axis travel that counts as driving wit
 
 bool DrivingWithKeysOrController(const Input& in) {
   return std::abs(in.GetAxisRaw("Horizontal")) > kDrivingInput || std::abs(in.GetAxisRaw("Vertical")) > kDrivingInput ||
-         in.GetKey(Key::Space);
+         in.GetAction(Action::Handbrake);
 }
 
 }  // namespace

@@ -22,15 +22,16 @@ class CapsuleMover;
 
 // A drivable car. Put it on the car's root object beside a Rigidbody (the chassis: mass from the car model) and a
 // BoxCollider; the wheels and indicator lamps are visual children. Reads the player's input every frame when it is
-// the active player vehicle: keyboard (W/S or arrows, A/D, Space handbrake, Q/E indicators, H hazard lights,
-// G horn), game controller axes and buttons, and the active mobile control scheme. A turn indicator cancels
+// the active player vehicle: the driving axes and the actions (handbrake, indicators, hazard lights, horn) from
+// whatever is bound to them, and the active mobile control scheme. A turn indicator cancels
 // itself once the car has turned that way and the steering comes back, as a real stalk does; a lane change
 // (a small turn and back) leaves it on.
 //
 // The car's body is its model's chassis on four raycast wheels; the Rigidbody fronts it (FreezeAll, release,
 // velocity) and the BoxCollider beside it makes no body of its own. The object's origin is on the ground between
 // the axles, as in the car meshes. Sounds: "IndicatorTick" on each blink, "Engine" looped with its pitch by rpm,
-// "Horn" while sounded, scaled by the stored float `volumeKey` when one is named.
+// "Horn" while sounded, scaled by the stored float `volumeKey` when one is named (the engine also by
+// `engineVolumeKey`).
 class VehicleController : public Component, public PhysicsStepper {
   DS_COMPONENT(VehicleController)
  public:
@@ -42,6 +43,7 @@ class VehicleController : public Component, public PhysicsStepper {
   ObjectRef brakeLights;            // shown while the brakes are applied
   ObjectRef reverseLights;          // shown while reverse is engaged
   std::string volumeKey;            // stored float 0..1 that scales the car's sounds; empty: full volume
+  std::string engineVolumeKey;      // stored float 0..1 that scales the engine on top of that; empty: full
   float indicatorVolume = 0.6f;
   float engineVolume = 0.3f;
 
@@ -86,8 +88,10 @@ class VehicleController : public Component, public PhysicsStepper {
   void ShowWheels();
   void ShowLamps();
   void PlaySounds();
+  void ReadIndicators(const Input& in);
   void CancelIndicatorAfterTurn();
   float Volume() const;
+  float StoredVolume(const std::string& key) const;  // the stored float under `key`, 0..1; 1 for no key
 
   std::unique_ptr<VehicleModel> model_;
   DriveInput input_;
@@ -161,11 +165,15 @@ class DrivingCamera : public Component {
   float chaseHeight = 2.4f;      // metres above the car's origin
   float followSharpness = 6.0f;  // 1/s: how fast the chase view catches up with the car
   float topHeight = 16.0f;       // metres above the car in the parking view
+  // Reduced motion, for players the moving view makes unwell: no shakes, the chase view held close behind the car
+  // (`steadySharpness`), and the bonnet view's horizon kept level instead of rolling and pitching with the body.
+  bool steady = false;
+  float steadySharpness = 14.0f;
 
   // Moves to the next view; when the world's CameraViewRule answers true, returns to view 0 instead (and sets the
   // counter to 0).
   void ChangeView();
-  // A short jolt of the view that dies away (a hit); `strength` 1 is a firm knock.
+  // A short jolt of the view that dies away (a hit); `strength` 1 is a firm knock. None while steady.
   void Shake(float strength);
   static constexpr int kViewCount = 3;
 

@@ -62,6 +62,7 @@ void VehicleController::Describe(ClassBuilder<VehicleController>& c) {
       .Field("brakeLights", &VehicleController::brakeLights)
       .Field("reverseLights", &VehicleController::reverseLights)
       .Field("volumeKey", &VehicleController::volumeKey)
+      .Field("engineVolumeKey", &VehicleController::engineVolumeKey)
       .Field("indicatorVolume", &VehicleController::indicatorVolume)
       .Field("engineVolume", &VehicleController::engineVolume)
       // Read-outs for the console, refreshed every frame.
@@ -141,13 +142,14 @@ void VehicleController::OnDestroy() {
 void VehicleController::Update() {
   if (!model_) return;
   if (isPlayer) {
-    const Input& in = world().input();
-    if (in.GetKeyDown(Key::Q)) ToggleLeftIndicator();
-    if (in.GetKeyDown(Key::E)) ToggleRightIndicator();
-    if (in.GetKeyDown(Key::H)) ToggleHazardLights();
-    if (in.GetKeyDown(Key::G)) SoundHorn();
-    const DriveInput keys = DriveInputFromAxes(in.GetAxis("Horizontal"), in.GetAxis("Vertical"), in.GetKey(Key::Space));
+    Input& in = world().input();
+    ReadIndicators(in);
+    if (in.GetActionDown(Action::Hazard)) ToggleHazardLights();
+    if (in.GetActionDown(Action::Horn)) SoundHorn();
+    const DriveInput keys =
+        DriveInputFromAxes(in.GetAxis("Horizontal"), in.GetAxis("Vertical"), in.GetAction(Action::Handbrake));
     input_ = MergeDriveInputs(keys, MobileControls::Output(world()));
+    in.SetReversing(gear() == -1);
   } else {
     input_ = {};
   }
@@ -157,6 +159,21 @@ void VehicleController::Update() {
   }
   model_->SetInput(input_);
   CancelIndicatorAfterTurn();
+}
+
+// A press switches an indicator; with indicators held, one shines while its key is down and goes out on release.
+void VehicleController::ReadIndicators(const Input& in) {
+  const bool hold = in.tuning().holdIndicators;
+  const auto side = [&](Action action, IndicatorState state, void (VehicleController::*toggle)()) {
+    if (in.GetActionDown(action)) {
+      if (!hold) (this->*toggle)();
+      else SetIndicatorState(static_cast<int>(state));
+    } else if (hold && in.GetActionUp(action) && indicatorState() == static_cast<int>(state)) {
+      SetIndicatorState(static_cast<int>(IndicatorState::Off));
+    }
+  };
+  side(Action::IndicatorLeft, IndicatorState::Left, &VehicleController::ToggleLeftIndicator);
+  side(Action::IndicatorRight, IndicatorState::Right, &VehicleController::ToggleRightIndicator);
 }
 
 void VehicleController::CancelIndicatorAfterTurn() {
@@ -236,14 +253,16 @@ void VehicleController::PlaySounds() {
   }
   const float revs = std::clamp(model_->Rpm() / model_->Def().redlineRpm, 0.0f, 1.0f);
   engine->pitch = kEnginePitchIdle + kEnginePitchSpan * revs;
-  engine->volume = engineVolume * Volume() * (0.6f + 0.4f * input_.throttle);
+  engine->volume = engineVolume * Volume() * StoredVolume(engineVolumeKey) * (0.6f + 0.4f * input_.throttle);
   if (!engine->isPlaying()) engine->Play();
 }
 
-float VehicleController::Volume() const {
-  if (volumeKey.empty()) return 1.0f;
+float VehicleController::Volume() const { return StoredVolume(volumeKey); }
+
+float VehicleController::StoredVolume(const std::string& key) const {
+  if (key.empty()) return 1.0f;
   const PrefsStore* prefs = world().Service<PrefsStore>();
-  const float v = prefs ? prefs->GetFloat(volumeKey, 1.0f) : 1.0f;
+  const float v = prefs ? prefs->GetFloat(key, 1.0f) : 1.0f;
   return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
 }
 
