@@ -91,6 +91,14 @@ float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const Yi
       }
     }
     const bool inSquare = junction >= 0 && toSquare < 0.5f;
+    // The line through that square, to tell the cars whose way crosses it from those that pass clear.
+    std::vector<Vec3> through;
+    if (junction >= 0)
+      for (float x = toSquare; x < toSquare + 40.0f && front + x < end; x += kProbeStep) {
+        const Vec3 q = PointOn(line, along, front + x).at;
+        if (!roads.junctions()[junction].Contains(q, 1.0f)) break;
+        through.push_back(q);
+      }
     float pieceAlong = 0.0f;
     const int myPiece = junction >= 0 && !inSquare ? graph.PieceAt(beforeAt, before, 3.0f, pieceAlong) : -1;
     const Priority mine = myPiece >= 0 ? graph.tracks()[myPiece].priority : Priority::Through;
@@ -125,13 +133,16 @@ float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const Yi
       }
       // The junction ahead: give way as the traffic does.
       if (junction < 0 || inSquare) continue;
-      const bool inside = on.connector && on.junction == junction;
-      const bool entering = car.committed >= 0 && car.committed == car.track && on.endJunction == junction;
+      const int way = on.connector ? car.track : car.committed == car.track ? car.plan[0] : -1;
+      const bool inside = on.connector && on.junction == junction && graph.Meets(way, through);
+      // A car let into the square counts once it moves off for it; one standing at its line waits for the car.
+      const bool entering = !on.connector && way >= 0 && on.endJunction == junction && car.v > 0.5f &&
+                            on.waitAt - car.s - car.halfLength < 3.0f + 4.0f * car.v && graph.Meets(way, through);
       const bool sameWay = myPiece >= 0 && (car.track == myPiece || (on.connector && on.from == myPiece));
       if (sameWay) continue;
       bool wait = inside || entering;
       if (!wait && (mine == Priority::GiveWay || mine == Priority::Stop) && !on.connector && on.endJunction == junction &&
-          on.priority == Priority::Through && car.v > 0.5f) {
+          on.priority == Priority::Through && car.v > 0.5f && car.plan[0] >= 0 && graph.Meets(car.plan[0], through)) {
         const float d = on.waitAt - car.s - car.halfLength;
         wait = d > -2.0f && d < car.v * kGiveWaySeconds;
       }

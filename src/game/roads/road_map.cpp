@@ -16,7 +16,7 @@ void RoadMap::Describe(ClassBuilder<RoadMap>& c) {
 }
 
 void RoadMap::Awake() {
-  shownAt_ = world().time().time;
+  clock_ = 0.0;
   const LevelGeometry* geometry = gameObject().GetComponent<LevelGeometry>();
   if (!geometry) return;
   levels_ = LoadedLevels(geometry->levels);
@@ -27,10 +27,10 @@ void RoadMap::Awake() {
   network_ = RoadNetwork(*level_);
   phases.assign(network_.signals().size(), "");
   ForcePhase(forcedPhase);
-  Update();
+  ShowPhases();
 }
 
-double RoadMap::Clock() const { return world().time().time - shownAt_; }
+double RoadMap::Clock() const { return clock_; }
 
 SignalPhase RoadMap::Phase(int head) const {
   if (forced_) return force_;
@@ -45,6 +45,11 @@ void RoadMap::ForcePhase(std::string phase) {
 }
 
 void RoadMap::Update() {
+  clock_ += world().time().deltaTime;
+  ShowPhases();
+}
+
+void RoadMap::ShowPhases() {
   for (size_t h = 0; h < phases.size(); ++h) phases[h] = PhaseName(Phase(static_cast<int>(h)));
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/course/game_manager.h"
 #include "game/course/level_file.h"
 #include "game/roads/road_map.h"
 #include "game/state/progress.h"
@@ -101,7 +102,7 @@ void Pedestrians::Start() {
   const int count = level.traffic.walkers >= 0 ? DensityCount(chosen, normal)
                                                : std::min(normal, perCrossing * crossings + DensityCount(chosen, kStrollers));
   if (count <= 0) return;
-  const uint64_t seed = world().random().Next() ^ (0xc2b2ae3d27d4eb4full * (level.chapter * 100 + level.index + 1));
+  const uint64_t seed = world().random().seed() ^ (0xc2b2ae3d27d4eb4full * (level.chapter * 100 + level.index + 1));
   flow_ = std::make_unique<WalkerFlow>(roads, seed, count, perCrossing);
 
   Json nodes = Json::array();
@@ -132,6 +133,7 @@ void Pedestrians::Start() {
 void Pedestrians::Update() {
   const RoadMap* map = map_.get();
   if (!flow_ || !map) return;
+  if (!CourseRunning()) return;  // still through the briefing, a pause and the results
   Traffic* traffic = traffic_.get();
   const RoadUser player = Traffic::Player(world());
   WalkerStep step;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/course/game_manager.h"
 #include "game/course/level_file.h"
 #include "game/roads/road_map.h"
 #include "game/state/progress.h"
@@ -28,7 +29,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr float kMetresPerCar = 40.0f;  // normal density: a car for this much lane in the city
+constexpr float kMetresPerCar = 60.0f;  // normal density: a car for this much lane in the city
 constexpr float kCityCruise = 13.0f;    // m/s: under the city's 50 km/h
 constexpr float kCarParkCruise = 4.5f;  // m/s: under the car park's 20 km/h
 constexpr int kMostCars = 60;
@@ -92,6 +93,11 @@ int NormalCars(const LevelDef& level, const TrafficGraph& graph) {
 
 }  // namespace
 
+bool CourseRunning() {
+  const GameManager* gm = GameManager::instance.get();
+  return gm && gm->timerGoing;
+}
+
 RoadUser Traffic::Player(World& world) {
   RoadUser user;
   const VehicleController* car = VehicleController::ActivePlayer(world);
@@ -127,9 +133,9 @@ void Traffic::Start() {
   start.present = true;
   start.at = level.start;
   start.dir = HeadingDirection(level.startHeading);
-  // The run's seed and the level: a replay starts the world's numbers as its drive did, so it sees the same cars.
-  const uint64_t seed = world().random().Next() ^ (0x9e3779b97f4a7c15ull * (level.chapter * 100 + level.index + 1));
-  flow_ = std::make_unique<TrafficFlow>(map->network(), seed, count, cruise, sizes, start);
+  // The run's seed (a replay seeds the world as its drive began) and the level: the same traffic every time.
+  const uint64_t seed = world().random().seed() ^ (0x9e3779b97f4a7c15ull * (level.chapter * 100 + level.index + 1));
+  flow_ = std::make_unique<TrafficFlow>(map->network(), seed, count, cruise, sizes, start, level.route);
   for (const GateDef& spawn : level.traffic.spawns) flow_->AddEntry(spawn.at, HeadingDirection(spawn.heading));
 
   Json nodes = Json::array();
@@ -159,6 +165,7 @@ void Traffic::Start() {
 void Traffic::Update() {
   const RoadMap* map = map_.get();
   if (!flow_ || !map) return;
+  if (!CourseRunning()) return;  // still through the briefing, a pause and the results
   for (size_t h = 0; h < phases_.size(); ++h) phases_[h] = map->Phase(static_cast<int>(h));
   TrafficStep step;
   step.dt = world().time().deltaTime;

@@ -15,6 +15,9 @@ namespace ds {
 
 class RoadMap;
 
+// True while the course's clock runs: traffic and walkers move only then.
+bool CourseRunning();
+
 class Traffic : public Component {
   DS_COMPONENT(Traffic)
  public:

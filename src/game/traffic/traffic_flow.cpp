@@ -23,7 +23,7 @@ float Sq(float x) { return x * x; }
 }  // namespace
 
 TrafficFlow::TrafficFlow(const RoadNetwork& roads, uint64_t seed, int count, float cruise,
-                         std::span<const CarSize> sizes, RoadUser player)
+                         std::span<const CarSize> sizes, RoadUser player, std::span<const Vec3> clearWay)
     : roads_(roads), graph_(roads_, cruise), sizes_(sizes.begin(), sizes.end()), random_(seed) {
   if (sizes_.empty()) sizes_.push_back({2.2f, 0.9f});
   const std::vector<TrafficTrack>& tracks = graph_.tracks();
@@ -34,14 +34,25 @@ TrafficFlow::TrafficFlow(const RoadNetwork& roads, uint64_t seed, int count, flo
     if (tracks[t].entry) entries_.push_back({static_cast<int>(t), 0.0f});
   }
   cars_.resize(std::max(0, count));
-  float playerAlong = 0.0f;
-  const int playerPiece = player.present ? graph_.PieceAt(player.at, player.dir, 3.0f, playerAlong) : -1;
+  std::vector<bool> clear(tracks.size(), false);
+  for (size_t k = 0; k + 1 < clearWay.size(); ++k) {
+    const Vec2 d = Ground(clearWay[k + 1]) - Ground(clearWay[k]);
+    const float l = glm::length(d);
+    for (float x = 0.0f; x < l; x += 4.0f) {
+      float along = 0.0f;
+      const int piece = graph_.PieceAt(clearWay[k] + (clearWay[k + 1] - clearWay[k]) * (x / l), d / l, 3.5f, along);
+      if (piece >= 0 && !clear[piece]) {
+        total -= tracks[piece].length;
+        clear[piece] = true;
+      }
+    }
+  }
   for (size_t i = 0; i < cars_.size() && total > 0.0f; ++i) {
     for (int attempt = 0; attempt < 24; ++attempt) {
       float pick = std::uniform_real_distribution<float>(0.0f, total)(random_);
       int track = -1;
       for (size_t t = 0; t < tracks.size() && track < 0; ++t) {
-        if (tracks[t].connector) continue;
+        if (tracks[t].connector || clear[t]) continue;
         if (pick <= tracks[t].length) track = static_cast<int>(t);
         else pick -= tracks[t].length;
       }
@@ -53,7 +64,6 @@ TrafficFlow::TrafficFlow(const RoadNetwork& roads, uint64_t seed, int count, flo
       if (s + size.halfLength > on.length) continue;
       const Vec3 at = on.PointAt(s);
       if (player.present && glm::length(Ground(at) - Ground(player.at)) < kSpawnRadius) continue;
-      if (track == playerPiece && s > playerAlong - 25.0f && s < playerAlong + 60.0f) continue;
       if (!Clear(track, s - size.halfLength - 7.0f, s + size.halfLength + 7.0f, -1)) continue;
       Place(static_cast<int>(i), track, s, 0.0f);
       cars_[i].v = 0.7f * on.speed * cars_[i].desired;
@@ -211,22 +221,16 @@ bool TrafficFlow::Leader(int i, float reach, const TrafficStep& step, float& gap
   return found;
 }
 
-bool TrafficFlow::Occupied(int junction, int except) const {
+bool TrafficFlow::Occupied(int connector, int except) const {
   const std::vector<TrafficTrack>& tracks = graph_.tracks();
-  const int piece = cars_[except].committed >= 0 ? cars_[except].committed : cars_[except].track;
-  int mine = -1;
-  ToWaitLine(cars_[except], &mine);
+  const std::vector<int>& crosses = tracks[connector].crosses;
   for (size_t j = 0; j < cars_.size(); ++j) {
     const TrafficCar& other = cars_[j];
     if (!other.active || static_cast<int>(j) == except) continue;
     const TrafficTrack& on = tracks[other.track];
-    const bool inside = on.connector && on.junction == junction;
-    const bool entering = other.committed >= 0 && other.committed == other.track &&
-                          tracks[other.committed].endJunction == junction;
-    if (!inside && !entering) continue;
-    const int from = inside ? on.from : other.committed;
-    if (from == mine || from == piece) continue;  // the car ahead from the same way in: following, not crossing
-    return true;
+    // Its way through the square: the connector it is on, or the one it has been let into.
+    const int way = on.connector ? other.track : other.committed == other.track ? other.plan[0] : -1;
+    if (way >= 0 && std::find(crosses.begin(), crosses.end(), way) != crosses.end()) return true;
   }
   return false;
 }
@@ -244,8 +248,8 @@ bool TrafficFlow::MayEnter(int i, int piece, float toLine, const TrafficStep& st
     if (phase == SignalPhase::Amber && toLine > Sq(car.v) / (2.0f * kAmberBrake)) return false;
   }
   if (way.priority == Priority::Stop && car.stoodAtLine < kStopHold) return false;
-  if (Occupied(j, i)) return false;
   const int connector = car.track == piece ? car.plan[0] : car.plan[1];
+  if (connector >= 0 && Occupied(connector, i)) return false;
   if (connector >= 0) {
     const int exit = tracks[connector].next.empty() ? -1 : tracks[connector].next[0];
     if (exit >= 0 && !Clear(exit, 0.0f, kExitRoom + 2.0f * car.halfLength, i)) return false;
@@ -255,7 +259,10 @@ bool TrafficFlow::MayEnter(int i, int piece, float toLine, const TrafficStep& st
       const TrafficCar& other = cars_[k];
       if (!other.active || static_cast<int>(k) == i) continue;
       const TrafficTrack& on = tracks[other.track];
-      if (on.connector || on.endJunction != j || on.priority != Priority::Through) continue;
+      if (on.connector || on.endJunction != j || on.priority != Priority::Through || connector < 0 ||
+          std::find(tracks[connector].crosses.begin(), tracks[connector].crosses.end(), other.plan[0]) ==
+              tracks[connector].crosses.end())
+        continue;
       const float d = on.waitAt - other.s - other.halfLength;
       if (d > -2.0f && d < 50.0f && other.v > 1.0f && d < other.v * kGiveWaySeconds) return false;
     }

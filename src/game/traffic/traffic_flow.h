@@ -60,10 +60,11 @@ struct CarSize {
 class TrafficFlow {
  public:
   TrafficFlow() = default;
-  // `count` cars driving at most `cruise` m/s, placed along the lanes away from `player`. Car i has look i: its
-  // size is sizes[i % size].
+  // `count` cars driving at most `cruise` m/s, placed along the lanes away from `player` and off the lanes that
+  // run along `clearWay` (the course's route: the player meets the traffic that comes onto it, not a queue at
+  // every light before it). Car i has look i: its size is sizes[i % size].
   TrafficFlow(const RoadNetwork& roads, uint64_t seed, int count, float cruise, std::span<const CarSize> sizes,
-              RoadUser player);
+              RoadUser player, std::span<const Vec3> clearWay);
 
   void Step(const TrafficStep& step);
   // Cars also come onto the map at `at` (on the lane that drives along `dir` there).
@@ -86,7 +87,8 @@ class TrafficFlow {
  private:
   void StepCar(int i, const TrafficStep& step, int playerPiece);
   bool MayEnter(int i, int piece, float toLine, const TrafficStep& step, int playerPiece) const;
-  bool Occupied(int junction, int except) const;
+  // True when another car is in, or has been let into, a way through the square that crosses `connector`.
+  bool Occupied(int connector, int except) const;
   // The gap to what is ahead of car i along its tracks and that thing's speed; false when nothing within reach.
   bool Leader(int i, float reach, const TrafficStep& step, float& gap, float& speed) const;
   void Advance(TrafficCar& car);

@@ -174,6 +174,20 @@ void TrafficGraph::Connect(const RoadNetwork& roads) {
     }
   }
   for (int p = 0; p < pieces; ++p) tracks_[p].entry = !fed[p];
+  // Connectors out of the same piece follow one another; any other pair whose ways meet crosses.
+  for (size_t a = pieces; a < tracks_.size(); ++a)
+    for (size_t b = pieces; b < tracks_.size(); ++b)
+      if (a != b && tracks_[a].junction == tracks_[b].junction && tracks_[a].from != tracks_[b].from &&
+          Meets(static_cast<int>(a), tracks_[b].points))
+        tracks_[a].crosses.push_back(static_cast<int>(b));
+}
+
+bool TrafficGraph::Meets(int c, std::span<const Vec3> points) const {
+  constexpr float kApart = 2.4f;  // metres between two ways' lines at which their cars' sides touch
+  for (const Vec3 p : tracks_[c].points)
+    for (const Vec3 q : points)
+      if (glm::length(Ground(p) - Ground(q)) < kApart && std::fabs(p.y - q.y) < 2.0f) return true;
+  return false;
 }
 
 int TrafficGraph::AddConnector(int from, int to, int junction) {

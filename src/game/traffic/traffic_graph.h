@@ -6,6 +6,7 @@
 // a junction knows where a car waits there (its stop line, or the square's edge) and who goes first: a signal head,
 // a STOP line, or the road's rank (a road that ends at the junction gives way to one that runs through it).
 // Pure geometry, no engine types: traffic, the autopilot and the examiner read the same graph.
+#include <span>
 #include <vector>
 
 #include "game/roads/road_network.h"
@@ -25,6 +26,7 @@ struct TrafficTrack {
   int turn = 0;        // connectors: 0 straight on, 1 right, 2 left (the indicator a car shows)
   float speed = 13.0f; // m/s a car may drive on it (slower round a turn)
   std::vector<int> next;  // the tracks a car may take at its end; none: the way leaves the map
+  std::vector<int> crosses;  // connectors: the others of its square whose way meets its own
   // Pieces that end at a junction: where a car waits and who goes first.
   int endJunction = -1;
   float waitAt = 0.0f;  // metres along the track to the line a car's front waits at
@@ -48,6 +50,8 @@ class TrafficGraph {
   int PieceAt(Vec3 p, Vec2 dir, float reach, float& along) const;
 
   static constexpr float kLaneWidth = 2.6f;  // metres across a lane, for what stands in it
+  // True when a car on connector `c` would come within a car's width of the way `points`.
+  bool Meets(int c, std::span<const Vec3> points) const;
 
  private:
   void AddLane(const std::vector<Vec3>& centre, float offset, int road, const RoadNetwork& roads);
