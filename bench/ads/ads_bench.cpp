@@ -39,8 +39,8 @@ struct Game {
     console.Execute("ads consent status not-required");
     console.Execute("wait 1.5");
     if (scene == 2) {
-      SharedMenuFields().modeNo = 3;
-      SharedMenuFields().levelNo = 6;
+      SharedMenuFields(session->world()).modeNo = 3;
+      SharedMenuFields(session->world()).levelNo = 6;
     }
     std::string sceneError;
     if (scene > 0 && !session->world().LoadSceneNow(scene, sceneError)) LogError(sceneError);

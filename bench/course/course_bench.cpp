@@ -55,8 +55,8 @@ BENCHMARK(BM_CourseSceneParse)->Unit(benchmark::kMillisecond);
 // next level does this).
 void BM_CourseSceneInstantiate(benchmark::State& state) {
   Session s(DS_CONTENT_DIR);
-  SharedMenuFields().modeNo = 1;
-  SharedMenuFields().levelNo = 7;
+  SharedMenuFields(s.session->world()).modeNo = 1;
+  SharedMenuFields(s.session->world()).levelNo = 7;
   std::string error;
   for (auto _ : state) s.session->world().LoadSceneNow(2, error);
 }

@@ -57,8 +57,8 @@ struct CourseRun {
     Console& console = host->session().console();
     console.Execute("ads consent status not-required");
     console.Execute("ads fill 0");  // no ad card over the course
-    SharedMenuFields().modeNo = 1;
-    SharedMenuFields().levelNo = 0;
+    SharedMenuFields(host->session().world()).modeNo = 1;
+    SharedMenuFields(host->session().world()).levelNo = 0;
     if (!host->session().world().LoadSceneNow(2, error)) {
       host.reset();
       return;

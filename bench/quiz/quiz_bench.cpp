@@ -44,7 +44,7 @@ void BM_SwitchToQuizScene(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  SharedMenuFields().levelNo = 39;
+  SharedMenuFields(session->world()).levelNo = 39;
   for (auto _ : state) {
     // The scene's first frame runs the quiz manager's start.
     if (!session->world().LoadSceneNow(3, error)) {

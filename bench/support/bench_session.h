@@ -38,8 +38,8 @@ struct BenchSession {
   World& world() { return session->world(); }
   // Chooses chapter and level as the menu does, then loads the course scene and runs its first frame.
   void StartCourse(int modeNo, int levelNo) {
-    SharedMenuFields().modeNo = modeNo;
-    SharedMenuFields().levelNo = levelNo;
+    SharedMenuFields(world()).modeNo = modeNo;
+    SharedMenuFields(world()).levelNo = levelNo;
     std::string error;
     if (!world().LoadSceneNow(2, error)) std::fprintf(stderr, "%s\n", error.c_str());
     world().Frame(kFrame);

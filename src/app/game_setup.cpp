@@ -1,12 +1,13 @@
 #include "app/game_setup.h"
 
+#include "game/ads/ads_manager.h"
 #include "game/autopilot/autopilot.h"
 #include "game/course/game_manager.h"
 #include "game/game_classes.h"
 #include "game/replay/replay_console.h"
 #include "game/replay/course_content.h"
 #include "game/replay/replay_system.h"
-#include "platform/ads/ads_install.h"
+#include "app/ads_install.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_components.h"
@@ -27,14 +28,15 @@ void RegisterAllClasses() {
 
 void SetUpGame(GameSession& session) {
   session.world().AddSystem(std::make_unique<PhysicsSystem>(session.world()));
-  DrivingCamera::resetToFirstView = CameraResetRequested;
+  World& world = session.world();
+  world.SetService<CameraViewRule>(&world.OwnedService<CourseCameraRule>());
   std::string error;
   ClipLibrary clips = LoadClipLibrary(session.options().contentDir / "sounds", error);
   if (!error.empty()) LogError(error);  // the clips that loaded still play
   session.world().AddSystem(std::make_unique<AudioSystem>(session.world(), std::move(clips)));
   InstallAds(session);
-  World& world = session.world();
-  session.console().RegisterCommand("autopilot", [&world](const std::vector<std::string>& args,
+  InstallAdRequests(world);
+  session.console().RegisterCommand("autopilot", kAutopilotUsage, [&world](const std::vector<std::string>& args,
                                                           nlohmann::json& answer, std::string& commandError) {
     return AutopilotCommand(world, args, answer, commandError);
   });
@@ -49,11 +51,11 @@ void InstallReplays(GameSession& session) {
   ReplaySystem& replays = world.AddSystem(std::make_unique<ReplaySystem>(
       world, prefs.parent_path() / "replays", GameVersion(), HashCourseContent(options.contentDir)));
   session.console().RegisterCommand(
-      "replay", [&world, &replays](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+      "replay", kReplayUsage, [&world, &replays](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
         return ReplayCommand(world, replays, args, answer, error);
       });
   session.console().RegisterCommand(
-      "hash", [&world](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+      "hash", kHashUsage, [&world](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
         return HashCommand(world, args, answer, error);
       });
 }

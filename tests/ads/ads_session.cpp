@@ -18,7 +18,6 @@ void AdsTest::SetUp() {
         ("ds-ads-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   RegisterAllClasses();
-  ResetSharedMenuFields();  // process-wide: a flag left by an earlier test would be granted here
   Open();
 }
 

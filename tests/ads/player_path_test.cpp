@@ -20,8 +20,8 @@ class PlayerPathTest : public AdsTest {
   }
   // Chapter three has no start page: the clocks run from the first frame.
   void StartCourse() {
-    SharedMenuFields().modeNo = 3;
-    SharedMenuFields().levelNo = 6;
+    SharedMenuFields(world()).modeNo = 3;
+    SharedMenuFields(world()).levelNo = 6;
     Enter(kCourseScene);
   }
   // The player's car runs into an obstacle (the call the physics step makes on contact).
@@ -45,13 +45,13 @@ TEST_F(PlayerPathTest, AContinueWatchedToTheEndResumesTheCourseAtTwoMinutesWithN
   Ok("press /Canvas/ContinuePanel/Card/Watch");
   Ok("frames 1");
   ASSERT_EQ(OnScreen(), "rewarded");
-  EXPECT_TRUE(SharedMenuFields().continueLevel);
+  EXPECT_TRUE(SharedMenuFields(world()).continueLevel);
   EXPECT_NE(Fails("press /Canvas/ContinuePanel/Card/Watch").find("covered"), std::string::npos);
   Ok("wait 4");
-  EXPECT_TRUE(SharedMenuFields().continueLevel) << "nothing until the video has played out";
+  EXPECT_TRUE(SharedMenuFields(world()).continueLevel) << "nothing until the video has played out";
   Ok("ads finish");  // the rest of the video
   Ok("frames 2");    // the reward reaches the main thread at the start of the second frame
-  EXPECT_FALSE(SharedMenuFields().continueLevel);
+  EXPECT_FALSE(SharedMenuFields(world()).continueLevel);
   EXPECT_FALSE(Active("/Canvas/ContinuePanel"));
   EXPECT_EQ(TextAt("/Canvas/Hud/Hits/Value"), "0/3");
   EXPECT_NEAR(Value("GameManager.timeRemaining").get<float>(), 120.0f - world().time().deltaTime, 1e-3f)

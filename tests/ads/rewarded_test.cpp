@@ -26,7 +26,7 @@ TEST_F(RewardedTest, FreeCoinsArePaidWhenTheVideoHasPlayedToItsEnd) {
   Ok("press /Canvas/MenuPanel/FreeCoins");
   Ok("frames 1");
   ASSERT_EQ(OnScreen(), "rewarded");
-  EXPECT_TRUE(SharedMenuFields().freeCoins);
+  EXPECT_TRUE(SharedMenuFields(world()).freeCoins);
   EXPECT_EQ(TextAt(Card("Countdown")), "Reward in 5");
   EXPECT_NE(Fails(std::string("press ") + Card("Close")).find("hidden"), std::string::npos);
   EXPECT_NE(Fails("press /Canvas/MenuPanel/FreeCoins").find("covered"), std::string::npos);
@@ -34,7 +34,7 @@ TEST_F(RewardedTest, FreeCoinsArePaidWhenTheVideoHasPlayedToItsEnd) {
   EXPECT_EQ(Pref("Coins"), coins) << "not before the end";
   Ok("wait 1.1");
   EXPECT_EQ(Pref("Coins"), coins + 200);
-  EXPECT_FALSE(SharedMenuFields().freeCoins);
+  EXPECT_FALSE(SharedMenuFields(world()).freeCoins);
   EXPECT_TRUE(Active(Card("Earned")));
   EXPECT_EQ(CountOf(TakeTexts(), "Rewarded ad rewarded the user. Type: Reward, amount: 10."), 1);
   Ok(std::string("press ") + Card("Close"));
@@ -52,7 +52,7 @@ TEST_F(RewardedTest, LeavingBeforeTheEndGrantsNothingKeepsTheFlagAndLoadsANewAd)
   Ok(std::string("press ") + Card("Skip"));
   Ok("frames 2");
   EXPECT_EQ(Pref("Coins"), coins);
-  EXPECT_TRUE(SharedMenuFields().freeCoins);
+  EXPECT_TRUE(SharedMenuFields(world()).freeCoins);
   const std::vector<std::string> lines = TakeTexts();
   EXPECT_TRUE(InOrder(lines, {"Rewarded ad full screen content closed.", "Rewarded Ad full screen content closed.",
                               "Loading the rewarded ad."}));
@@ -66,7 +66,7 @@ TEST_F(RewardedTest, AFlagLeftPendingIsGrantedByTheNextRewardOfAnyKind) {
   Ok("press /Canvas/MenuPanel/FreeCoins");
   Ok("frames 2");
   EXPECT_EQ(OnScreen(), "") << "nothing to show: the caller's flow goes on";
-  EXPECT_TRUE(SharedMenuFields().freeCoins);
+  EXPECT_TRUE(SharedMenuFields(world()).freeCoins);
   Ok("ads fill 1");
   Ok("press /Canvas/MenuPanel/FreeCoins");  // nothing ready still: a new load starts
   Ok("wait 1");
@@ -79,14 +79,14 @@ TEST_F(RewardedTest, AFlagLeftPendingIsGrantedByTheNextRewardOfAnyKind) {
   Ok("frames 2");
   EXPECT_EQ(Pref("Coins"), coins + 200) << "the free coins asked for earlier";
   EXPECT_EQ(Pref("ChapterOneLevelUnlock"), 1) << "the level skip asked for now";
-  EXPECT_FALSE(SharedMenuFields().freeCoins);
-  EXPECT_FALSE(SharedMenuFields().skipLevel);
+  EXPECT_FALSE(SharedMenuFields(world()).freeCoins);
+  EXPECT_FALSE(SharedMenuFields(world()).skipLevel);
 }
 
 TEST_F(RewardedTest, OneRewardGrantsEveryFlagAndAContinueWithNoCourseOnlyClearsItsFlag) {
   EnterMenuWithAdsLoaded();
   const int coins = Pref("Coins");
-  MenuSharedFields& flags = SharedMenuFields();
+  MenuSharedFields& flags = SharedMenuFields(world());
   flags.modeNo = 2;
   flags.levelNo = 0;
   flags.continueLevel = true;  // left from a course that is gone
@@ -111,7 +111,7 @@ TEST_F(RewardedTest, AFailedShowLogsTwiceKeepsTheFlagAndLoadsANewAd) {
   const std::string failed = "Rewarded ad failed to open full screen content with error : Code: 0, Message: "
                              "Internal error.";
   EXPECT_TRUE(InOrder(TakeTexts(), {failed, failed, "Loading the rewarded ad."}));
-  EXPECT_TRUE(SharedMenuFields().freeCoins);
+  EXPECT_TRUE(SharedMenuFields(world()).freeCoins);
   EXPECT_EQ(OnScreen(), "");
 }
 

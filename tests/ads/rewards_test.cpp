@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ads_session.h"
-#include "game/ads/daily_reward_payout.h"
-#include "game/ads/reward_grant.h"
+#include "game/menu/daily_reward_payout.h"
+#include "game/state/reward_grant.h"
 #include "game/ads/rewards_hooks.h"
 #include "game/state/progress.h"
 #include "platform/core/game_object.h"
@@ -271,7 +271,7 @@ TEST_F(RewardsTest, PayoutsAndGrantsHoldTheCoinsAtTheTopOfTheirRange) {
   Ok("pref set Coins int 2147483647");
   Ok("call DailyRewards.Claim");
   EXPECT_EQ(Pref("Coins"), INT_MAX) << "the daily payout";
-  SharedMenuFields().freeCoins = true;
+  SharedMenuFields(world()).freeCoins = true;
   GrantRewards(world());
   EXPECT_EQ(Pref("Coins"), INT_MAX) << "the free coins of a rewarded ad";
 }

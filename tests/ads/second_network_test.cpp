@@ -33,7 +33,7 @@ TEST_F(SecondNetworkTest, AVideoWatchedToTheEndGrantsTheRewardAndLoadsTheNextVid
   Ok("ads close");
   Ok("frames 2");
   EXPECT_EQ(Pref("Coins"), coins + 200);
-  EXPECT_FALSE(SharedMenuFields().freeCoins);
+  EXPECT_FALSE(SharedMenuFields(world()).freeCoins);
   EXPECT_TRUE(InOrder(TakeTexts(), {"Ostra Ads Rewarded Ad Completed", "Loading Ad: Rewarded_Android"}));
   EXPECT_TRUE(Ready());
   Ok("wait 1");
@@ -55,7 +55,7 @@ TEST_F(SecondNetworkTest, APrimaryAdThatCannotBeShownFallsBackToTheVideoThenToAN
   EXPECT_TRUE(Starting(lines, "Loading Ad:").empty()) << "a skipped video loads nothing";
   EXPECT_TRUE(Starting(lines, "Loading the rewarded ad.").empty());
   EXPECT_FALSE(Ready());
-  EXPECT_TRUE(SharedMenuFields().freeCoins);
+  EXPECT_TRUE(SharedMenuFields(world()).freeCoins);
   Ok("press /Canvas/MenuPanel/FreeCoins");
   Ok("frames 1");
   EXPECT_EQ(OnScreen(), "");
@@ -90,7 +90,7 @@ TEST_F(SecondNetworkTest, ACompletedVideoOfAnotherPlacementGrantsNothing) {
   Ok("frames 2");
   EXPECT_TRUE(TakeTexts().empty());
   EXPECT_EQ(Pref("Coins"), coins);
-  EXPECT_TRUE(SharedMenuFields().freeCoins);
+  EXPECT_TRUE(SharedMenuFields(world()).freeCoins);
 }
 
 struct FailureCase {

@@ -29,7 +29,7 @@ TEST_F(ClockTest, DelayedCallFiresWhenItsGameTimeHasComeAndNotBefore) {
   Probe& p = MakeProbe(*world, "p");
   p.Invoke("Ping", 8.0f);
   Frames(474);  // 7.9 s
-  EXPECT_FALSE(Happened("p.Ping@474"));
+  EXPECT_FALSE(HappenedAny("p.Ping@"));
   Frames(6);  // 8.0 s after 480 frames of 1/60 s
   EXPECT_TRUE(Happened("p.Ping@480")) << ::testing::PrintToString(Events());
 }
@@ -54,8 +54,8 @@ TEST_F(ClockTest, DelayedCallIsDroppedWithItsObjectAndCanBeCancelled) {
   world->Destroy(a.gameObject());
   b.CancelInvoke("Ping");
   Frames(60);
-  EXPECT_FALSE(Happened("a.Ping@30"));
-  EXPECT_FALSE(Happened("b.Ping@30"));
+  EXPECT_FALSE(HappenedAny("a.Ping@"));
+  EXPECT_FALSE(HappenedAny("b.Ping@"));
 }
 
 TEST_F(ClockTest, InvokeOfAnUnknownHandlerIsAnErrorNotACrash) {
@@ -83,7 +83,7 @@ TEST_F(ClockTest, TaskWaitsOnGameTimeAndOnPredicates) {
   p.StartTask(p.WaitThenMark(1.0));
   p.StartTask(p.WaitForFlag());
   Frames(59);
-  EXPECT_FALSE(Happened("p.waited@60"));
+  EXPECT_FALSE(HappenedAny("p.waited@"));
   Frames(1);
   EXPECT_TRUE(Happened("p.waited@61"));
   p.flag = true;

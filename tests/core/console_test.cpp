@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -122,6 +123,34 @@ TEST_F(ConsoleTest, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
   EXPECT_EQ(Ok("frames 1")["frame"], 1);
 }
 
+// Every command is listed by `help` with its usage; a mistyped one is answered with the nearest names.
+TEST_F(ConsoleTest, HelpListsEveryCommandAndAnUnknownOneNamesTheNearest) {
+  session->console().RegisterCommand("explode", "explode NOW", [](const std::vector<std::string>&, nlohmann::json&,
+                                                                  std::string&) { return true; });
+  std::map<std::string, std::string> usage;
+  const nlohmann::json help = Ok("help");
+  for (const nlohmann::json& c : help["commands"]) usage[c["name"]] = c["usage"];
+  for (const char* name : {"frames", "wait", "scene", "get", "set", "call", "press", "slide", "obj", "find", "pref",
+                           "input", "log", "help", "quit", "explode"})
+    EXPECT_EQ(usage.count(name), 1u) << name;
+  EXPECT_EQ(usage["explode"], "explode NOW");
+  EXPECT_EQ(Ok("help frames")["usage"], "frames N");
+  // A short line answers with the command's own usage.
+  EXPECT_EQ(Fails("slide /Root"), "usage: slide EXPR VALUE");
+
+  struct Case {
+    const char* line;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"frmes 1", "unknown command frmes (did you mean frames?)"},
+                        Case{"prefs dump", "unknown command prefs (did you mean pref, press?)"},
+                        Case{"fnd x", "unknown command fnd (did you mean find?)"},
+                        Case{"expl", "unknown command expl (did you mean explode?)"},
+                        Case{"help gte", "unknown command gte (did you mean get?)"},
+                        Case{"zzzzzzzz", "unknown command zzzzzzzz"}})
+    EXPECT_EQ(Fails(c.line), c.expected) << c.line;
+}
+
 // Lines an attacker or a careless script would type. Each gets an error answer (never an abort or a thrown
 // exception), and the session goes on working.
 TEST_F(ConsoleTest, HostileLinesAreRefusedWithAnErrorAndTheNextCommandWorks) {
@@ -223,7 +252,7 @@ TEST_F(ConsoleTest, AScriptOfHostileLinesRunsToItsEnd) {
 
 // A handler that throws answers with an error instead of ending the process.
 TEST_F(ConsoleTest, ACommandThatThrowsAnswersWithAnError) {
-  session->console().RegisterCommand("explode", [](const std::vector<std::string>&, nlohmann::json&, std::string&) -> bool {
+  session->console().RegisterCommand("explode", "explode", [](const std::vector<std::string>&, nlohmann::json&, std::string&) -> bool {
     throw std::runtime_error("boom");
   });
   EXPECT_NE(Fails("explode").find("boom"), std::string::npos);

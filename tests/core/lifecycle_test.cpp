@@ -6,6 +6,30 @@ namespace {
 
 using LifecycleTest = WorldTest;
 
+// Writes each phase it is called in into the event list.
+class PhaseProbe : public Component {
+  DS_COMPONENT(PhaseProbe)
+ public:
+  void FixedUpdate() override { Events().push_back("FixedUpdate"); }
+  void Update() override { Events().push_back("Update"); }
+  void LateUpdate() override { Events().push_back("LateUpdate"); }
+  void Delayed() { Events().push_back("Delayed"); }
+  Task Steps() {
+    for (;;) {
+      Events().push_back("Task");
+      co_await NextFrame{};
+    }
+  }
+};
+DS_DEFINE_COMPONENT(PhaseProbe)
+void PhaseProbe::Describe(ClassBuilder<PhaseProbe>& c) { c.Handler("Delayed", &PhaseProbe::Delayed); }
+
+// Marks a world system's end of frame, after the late updates.
+class EndFrameProbe final : public WorldSystem {
+ public:
+  void EndFrame() override { Events().push_back("EndFrame"); }
+};
+
 Probe& AddProbe(GameObject& o, const char* label) {
   Probe& p = o.AddComponent<Probe>();
   p.label = label;
@@ -16,14 +40,14 @@ TEST_F(LifecycleTest, SceneObjectsAwakeInTreeOrderAndStartBeforeAnyUpdate) {
   std::string error;
   ASSERT_TRUE(world->LoadSceneNow(0, error)) << error;
   // Awake and OnEnable come at instantiation, for active objects only; the inactive panel and its child wait.
-  EXPECT_LT(IndexOf("keeper.Awake"), IndexOf("root.Awake"));
-  EXPECT_LT(IndexOf("root.Awake"), IndexOf("root.OnEnable"));
-  EXPECT_LT(IndexOf("root.OnEnable"), IndexOf("item1.Awake"));
+  EXPECT_TRUE(Before("keeper.Awake", "root.Awake"));
+  EXPECT_TRUE(Before("root.Awake", "root.OnEnable"));
+  EXPECT_TRUE(Before("root.OnEnable", "item1.Awake"));
   EXPECT_FALSE(Happened("panel.Awake"));
   EXPECT_FALSE(Happened("inner.Awake"));
   EXPECT_FALSE(Happened("root.Start"));
   Frames(1);
-  EXPECT_LT(IndexOf("item3.Start"), IndexOf("keeper.Update"));
+  EXPECT_TRUE(Before("item3.Start", "keeper.Update"));
   EXPECT_TRUE(Happened("root.Update"));
 }
 
@@ -39,7 +63,7 @@ TEST_F(LifecycleTest, ActivationRunsAwakeOnceAndQueuesStartForTheNextFrame) {
   EXPECT_TRUE(Happened("c.OnEnable"));
   EXPECT_FALSE(Happened("c.Start"));
   Frames(1);
-  EXPECT_LT(IndexOf("c.Start"), IndexOf("c.Update"));
+  EXPECT_TRUE(Before("c.Start", "c.Update"));
 
   Events().clear();
   parent.SetActive(false);  // the child leaves the hierarchy with its parent
@@ -115,6 +139,22 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateButStaysAwake) {
   Events().clear();
   Frames(2);
   EXPECT_TRUE(Events().empty());
+}
+
+// One frame runs its phases in the written order: fixed steps, updates, due delayed calls, task steps, late updates,
+// then the systems' end of frame.
+TEST_F(LifecycleTest, AFrameRunsFixedStepsUpdatesDelayedCallsTasksAndLateUpdatesInThatOrder) {
+  world->AddSystem(std::make_unique<EndFrameProbe>());
+  PhaseProbe& p = world->CreateObject("phases").AddComponent<PhaseProbe>();
+  Frames(1);  // Start
+  p.Invoke("Delayed", 0.0f);
+  p.StartTask(p.Steps());
+  Events().clear();
+  Frames(1);
+  std::vector<std::string> phases;  // runs of one phase (two fixed steps at 60 frames a second) as one entry
+  for (const std::string& e : Events())
+    if (phases.empty() || phases.back() != e) phases.push_back(e);
+  EXPECT_EQ(phases, (std::vector<std::string>{"FixedUpdate", "Update", "Delayed", "Task", "LateUpdate", "EndFrame"}));
 }
 
 }  // namespace

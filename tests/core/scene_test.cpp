@@ -200,9 +200,10 @@ TEST(ContentFiles, TheCatalogueRefusesDeepManifestsAndReportsSpriteFilesItCannot
   for (const LogLine& line : TakeLogLines())
     if (line.level == LogLevel::Error) errors.push_back(line.text);
   ASSERT_EQ(errors.size(), 4u);
-  EXPECT_NE(errors[0].find("/1: sprite \"up\": \"../materials/m.json\" must be a relative path inside"), std::string::npos)
+  EXPECT_NE(errors[0].find("sprites.json[1].file: \"../materials/m.json\" must be a relative path inside"),
+            std::string::npos)
       << errors[0];
-  EXPECT_NE(errors[1].find("/2: sprite \"abs\": \"/etc/hostname\" must be a relative path inside"), std::string::npos)
+  EXPECT_NE(errors[1].find("sprites.json[2].file: \"/etc/hostname\" must be a relative path inside"), std::string::npos)
       << errors[1];
   EXPECT_NE(errors[2].find("text.png is not a PNG picture"), std::string::npos) << errors[2];
   EXPECT_NE(errors[3].find("cannot open"), std::string::npos) << errors[3];

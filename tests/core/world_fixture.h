@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -37,10 +38,25 @@ class WorldTest : public ::testing::Test {
       if (e == event) return true;
     return false;
   }
-  int IndexOf(const std::string& event) const {
-    for (size_t i = 0; i < Events().size(); ++i)
-      if (Events()[i] == event) return static_cast<int>(i);
-    return -1;
+  // Whether any event starting with `prefix` happened ("p.Ping@" is a ping on any frame): a negative check that an
+  // early or late firing cannot slip past, as a check of one frame's name would.
+  bool HappenedAny(const std::string& prefix) const {
+    for (const std::string& e : Events())
+      if (e.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  // Succeeds only when both events happened and the first one of `first` came before the first one of `second`.
+  ::testing::AssertionResult Before(const std::string& first, const std::string& second) const {
+    const auto at = [](const std::string& event) {
+      const auto it = std::find(Events().begin(), Events().end(), event);
+      return it == Events().end() ? -1 : static_cast<int>(it - Events().begin());
+    };
+    const int a = at(first), b = at(second);
+    if (a < 0 || b < 0)
+      return ::testing::AssertionFailure() << (a < 0 ? first : second) << " never happened in "
+                                           << ::testing::PrintToString(Events());
+    if (a >= b) return ::testing::AssertionFailure() << first << " came after " << second;
+    return ::testing::AssertionSuccess();
   }
 
   std::unique_ptr<ContentSceneSource> scenes;

@@ -28,7 +28,6 @@ void CourseTest::SetUp() {
   std::string error;
   session = CreateHeadlessGame(DS_CONTENT_DIR, dir / "prefs.sqlite3", error);
   ASSERT_TRUE(session) << error;
-  ResetSharedMenuFields();
   // The consent question is answered and no ad fills: the course's own panels are what is on screen. Requests are
   // still made and logged.
   Ok("ads consent status not-required");
@@ -58,8 +57,8 @@ std::string CourseTest::TextAt(const std::string& path) { return Obj(path).value
 int CourseTest::PrefInt(const std::string& key) { return Ok("pref get " + key)["value"].get<int>(); }
 
 void CourseTest::StartCourse(int modeNo, int levelNo) {
-  SharedMenuFields().modeNo = modeNo;
-  SharedMenuFields().levelNo = levelNo;
+  SharedMenuFields(world()).modeNo = modeNo;
+  SharedMenuFields(world()).levelNo = levelNo;
   std::string error;
   ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
   Ok("frames 1");

@@ -94,8 +94,8 @@ TEST_F(MendsTest, CountersHoldAtTheEndsOfTheirRange) {
 TEST_F(MendsTest, MissingStartPagesPanelsOrCarNeverStopTheCourse) {
   {
     SCOPED_TRACE("AStartPageParentWithTooFewPagesStartsTheCourseAtOnce");
-    SharedMenuFields().modeNo = 1;
-    SharedMenuFields().levelNo = 20;
+    SharedMenuFields(world()).modeNo = 1;
+    SharedMenuFields(world()).levelNo = 20;
     std::string error;
     ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
     // Before the first frame: the chapter's parent becomes one with fifteen pages.
@@ -134,20 +134,20 @@ TEST_F(MendsTest, MissingStartPagesPanelsOrCarNeverStopTheCourse) {
 TEST_F(MendsTest, TheSharedFieldsOutliveTheMenuAndStartAfreshWithIt) {
   Ok("wait 10.1");  // the splash loads the menu
   ASSERT_EQ(world().activeSceneIndex(), 1);
-  SharedMenuFields().modeNo = 2;
-  SharedMenuFields().levelNo = 4;
+  SharedMenuFields(world()).modeNo = 2;
+  SharedMenuFields(world()).levelNo = 4;
   std::string error;
   ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
   Ok("frames 1");
   EXPECT_EQ(Get("GameManager.levelNo"), 4) << "read from the process-owned record, not a dead menu";
   EXPECT_TRUE(Shown("/ChapterTwo/Level4"));
   Ok("call GameManager.ContinueLevel");
-  EXPECT_TRUE(SharedMenuFields().continueLevel);
+  EXPECT_TRUE(SharedMenuFields(world()).continueLevel);
   Ok("call GameManager.Home");
   LandBackgroundLoad();
   Ok("frames 1");
-  EXPECT_EQ(SharedMenuFields().modeNo, 0);
-  EXPECT_FALSE(SharedMenuFields().continueLevel) << "a new menu drops a pending reward";
+  EXPECT_EQ(SharedMenuFields(world()).modeNo, 0);
+  EXPECT_FALSE(SharedMenuFields(world()).continueLevel) << "a new menu drops a pending reward";
 }
 
 }  // namespace

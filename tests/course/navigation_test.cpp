@@ -124,7 +124,7 @@ TEST_F(NavigationTest, NextGoesOnInTheChapterAndBackToTheMenuAfterItsLastLevel) 
     Ok("press /Canvas/CompletePanel/Card/Next");
     EXPECT_FALSE(Shown("/Canvas/CompletePanel"));
     EXPECT_TRUE(Shown("/Canvas/LoadingPanel"));
-    EXPECT_EQ(SharedMenuFields().levelNo, c.levelNo + 1);
+    EXPECT_EQ(SharedMenuFields(world()).levelNo, c.levelNo + 1);
     WaitForNewScene();
     EXPECT_EQ(world().activeSceneIndex(), c.scene);
     if (c.scene == 2) {

@@ -106,7 +106,7 @@ TEST_F(OutcomeTest, OneContinueGivesAFullCountdownAndNoHits) {
     EXPECT_EQ(TextAt("/Canvas/ContinuePanel/Card/Offer"), "Watch a video to continue with a full 2:00 and 0 hits");
     LogTexts();
     Ok("press /Canvas/ContinuePanel/Card/Watch");
-    EXPECT_EQ(SharedMenuFields().continueLevel, true);
+    EXPECT_EQ(SharedMenuFields(world()).continueLevel, true);
     Ok("frames 1");
     EXPECT_TRUE(Shown(kContinue)) << "nothing changes until the reward is granted";
 

@@ -21,7 +21,7 @@
 #include "platform/gfx/window.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/widgets.h"
-#include "allocation_counter.h"
+#include "allocation_count.h"
 #include "x_display.h"
 
 // X11, D-Bus and Mesa keep allocations for the life of the process, and Mesa's driver is unloaded before
@@ -348,9 +348,9 @@ TEST_F(DesktopHostTest, SteadyFramesAllocateNothing) {
   Frames(3);
   // Events, world frame, both walkers, both renderers and the swap; pointer events are left out, as the UI model's
   // hit test builds its canvas list per event.
-  testing::StartCountingAllocations();
+  const uint64_t before = test::AllocationCount();
   Frames(5);
-  EXPECT_EQ(testing::StopCountingAllocations(), 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0u);
 }
 
 TEST_F(DesktopHostTest, ClosingTheWindowOrQuittingEndsTheRunAndKeepsTheStore) {

@@ -98,8 +98,8 @@ bool PlayRun::Open(int chapter) {
   if (chapter > 0 && !Run("ads fill 0")) return false;
   World& world = host_->session().world();
   if (chapter == 0) return world.LoadSceneNow(1, error_) && Run("frames 1");
-  SharedMenuFields().modeNo = chapter;
-  SharedMenuFields().levelNo = 0;
+  SharedMenuFields(world).modeNo = chapter;
+  SharedMenuFields(world).levelNo = 0;
   if (!world.LoadSceneNow(2, error_) || !Run("frames 1")) return false;
   if (chapter == 1 && !Run("press /Canvas/CityInstructions/Page0/Start")) return false;
   if (chapter == 2 && !Run("press /Canvas/MultiStoryInstructions/Page0/Start")) return false;

@@ -9,7 +9,7 @@
 #include "platform/gfx/gpu_mesh.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/material.h"
-#include "platform/gfx/sprite_manifest.h"
+#include "platform/render/sprite_manifest.h"
 #include "platform/render/asset_catalog.h"
 #include "test_meshes.h"
 

@@ -1,7 +1,7 @@
 // A steady frame of both renderers allocates nothing: every per-frame list is reused.
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "allocation_counter.h"
+#include "allocation_count.h"
 #include "gl_fixture.h"
 #include "test_meshes.h"
 
@@ -43,9 +43,9 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
     window_->SwapBuffers();
   };
   for (int i = 0; i < 3; ++i) frameOnce();
-  StartCountingAllocations();
+  const uint64_t before = test::AllocationCount();
   for (int i = 0; i < 5; ++i) frameOnce();
-  EXPECT_EQ(StopCountingAllocations(), 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0u);
 }
 
 }  // namespace

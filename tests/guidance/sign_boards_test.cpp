@@ -3,6 +3,7 @@
 #include "game/course/game_manager.h"
 #include "game/guidance/instructions_handle.h"
 #include "game/guidance/traffic_boards_guidance.h"
+#include "game/signs/sign_boards.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_components.h"
 

@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/guidance/traffic_boards_guidance.h"
+#include "game/signs/sign_boards.h"
 #include "mesh_checks.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/mesh/mesh_registry.h"

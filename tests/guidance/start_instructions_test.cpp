@@ -74,8 +74,8 @@ TEST_F(StartInstructionsTest, OnlyTheLevelsPageIsShownAndClosingItStartsTheClock
 
 TEST_F(StartInstructionsTest, AParentWithTooFewPagesShowsNoneAndStartsTheClocksAtOnce) {
   // The city parent replaced, before the course starts, by one with only the car park's fifteen pages.
-  SharedMenuFields().modeNo = 1;
-  SharedMenuFields().levelNo = 17;
+  SharedMenuFields(world()).modeNo = 1;
+  SharedMenuFields(world()).levelNo = 17;
   std::string error;
   ASSERT_TRUE(world().LoadSceneNow(2, error)) << error;
   Ok("set InstructionsHandle.CityInstructionPanelParent /Canvas/MultiStoryInstructions");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/course/level_file.h"
-#include "game/guidance/traffic_boards_guidance.h"
+#include "game/signs/sign_boards.h"
 
 namespace ds::test {
 namespace {

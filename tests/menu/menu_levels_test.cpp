@@ -1,6 +1,7 @@
 // Chapter and level selection, the level start, the level skip and the quiz cards.
 #include "game/menu/menu_manager.h"
 #include "game/state/progress.h"
+#include "game/state/reward_grant.h"
 #include "menu_session.h"
 
 namespace ds::test {
@@ -163,7 +164,7 @@ TEST_F(MenuLevels, ASkipGrantedAfterTheMenuIsGoneRaisesTheCounterAndTouchesNoBut
   Ok("call MenuManager.SkipLevel");
   LoadScene(0);
   EXPECT_EQ(Get("MenuManager.instance"), nullptr);
-  GrantSkipLevelReward(session->prefs());
+  GrantSkipLevelReward(session->world());
   EXPECT_EQ(Pref("ChapterOneLevelUnlock"), 5);
   EXPECT_EQ(Get("MenuManager.levelNo"), 5);
   // The next menu shows the new button open, and starts the shared fields afresh.

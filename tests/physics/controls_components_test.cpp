@@ -242,7 +242,6 @@ struct CameraScene : PhysicsScene {
     camera = &o.AddComponent<DrivingCamera>();
     o.SetActive(true);
   }
-  ~CameraScene() { DrivingCamera::resetToFirstView = nullptr; }
   Vec3 Eye() const { return camera->transform().localPosition; }
 };
 
@@ -267,7 +266,10 @@ TEST(DrivingCameraTest, ChangeViewCyclesAndTheHookReturnsToTheChaseView) {
   s.world.input().SetKey(Key::C, true);  // the key cycles too
   s.Frames(1);
   EXPECT_EQ(s.camera->viewCounter, 1);
-  DrivingCamera::resetToFirstView = [](World&) { return true; };
+  struct AlwaysFirstView final : CameraViewRule {
+    bool ResetToFirstView(World&) override { return true; }
+  } rule;
+  s.world.SetService<CameraViewRule>(&rule);
   s.camera->ChangeView();
   s.Frames(1);
   EXPECT_EQ(s.camera->viewCounter, 0);
@@ -275,6 +277,7 @@ TEST(DrivingCameraTest, ChangeViewCyclesAndTheHookReturnsToTheChaseView) {
   EXPECT_EQ(s.camera->viewCounter, 0) << "stays on the first view while the hook asks";
   const Vec3 forward = s.camera->transform().forward();
   EXPECT_LT(forward.z, -0.8f) << "looking down the road";
+  s.world.SetService<CameraViewRule>(nullptr);
 }
 
 TEST(DrivingCameraTest, TheChaseViewStaysInFrontOfAWallBehindTheCar) {

@@ -42,8 +42,8 @@ class CourseSession : public ::testing::Test {
 };
 
 TEST_F(CourseSession, TheCourseCarDrivesSignalsAndFreezesFromTheConsole) {
-  SharedMenuFields().modeNo = 1;
-  SharedMenuFields().levelNo = 0;
+  SharedMenuFields(session->world()).modeNo = 1;
+  SharedMenuFields(session->world()).levelNo = 0;
   std::string error;
   ASSERT_TRUE(session->world().LoadSceneNow(2, error)) << error;
   Ok("frames 30");

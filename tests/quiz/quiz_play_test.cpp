@@ -133,7 +133,7 @@ TEST(QuizPlay, NextLevelGoesOnToTheNextCourseOfChapterOneOrBackToTheMenu) {
     q.StartQuiz(c.levelNo, c.levelNo);
     PlayQuiz(q);
     q.Ok("press " + std::string(kNextButton));
-    EXPECT_EQ(SharedMenuFields().levelNo, c.levelNoAfter);
+    EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, c.levelNoAfter);
     EXPECT_TRUE(q.Visible(kLoadingPanel));
     EXPECT_FALSE(q.Visible(kGameOverPanel));
     EXPECT_EQ(q.SceneAfterLoad(), c.scene);
@@ -152,7 +152,7 @@ TEST(QuizPlay, NextLevelWithoutACourseToFollowGoesToTheMenu) {
     SCOPED_TRACE("levelNo " + std::to_string(c.levelNo));
     q.StartQuiz(c.levelNo);
     q.Ok("call QuizManager.NextLevel");
-    EXPECT_EQ(SharedMenuFields().levelNo, c.levelNoAfter);
+    EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, c.levelNoAfter);
     EXPECT_EQ(q.SceneAfterLoad(), c.scene);
   }
 }
@@ -213,7 +213,7 @@ TEST(QuizPlay, RestartBringsBackTheFullListAndAScoreOfZeroAfterTwoSeconds) {
   EXPECT_EQ(q.Ok("get QuizManager.totalQuestions")["value"], 10);
   EXPECT_TRUE(q.Visible(kIntroPanel));
   EXPECT_FALSE(q.Visible(kLoadingPanel));
-  EXPECT_EQ(SharedMenuFields().levelNo, 9);
+  EXPECT_EQ(SharedMenuFields(q.session().world()).levelNo, 9);
 }
 
 TEST(QuizPlay, AnEmptyListGoesStraightToAResultOfZeroOutOfZero) {

@@ -14,7 +14,6 @@ std::string OptionPath(int i) { return "/Canvas/QuizPanel/Options/Option" + std:
 
 QuizSession::QuizSession() {
   RegisterAllClasses();
-  ResetSharedMenuFields();
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   dir_ = std::filesystem::temp_directory_path() /
          ("ds-quiz-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
@@ -40,8 +39,8 @@ nlohmann::json QuizSession::Ok(const std::string& line) {
 void QuizSession::LoadQuiz(int levelNo, int counter) {
   if (!session_) return;
   if (counter >= 0) Ok("pref set ChapterOneLevelUnlock int " + std::to_string(counter));
-  SharedMenuFields().modeNo = 1;
-  SharedMenuFields().levelNo = levelNo;
+  SharedMenuFields(session_->world()).modeNo = 1;
+  SharedMenuFields(session_->world()).levelNo = levelNo;
   std::string error;
   ASSERT_TRUE(session_->world().LoadSceneNow(3, error)) << error;
   TakeLogCount("");

@@ -1,5 +1,4 @@
 #include "game/ads/ads_manager.h"
-#include "game/ads/daily_reward_payout.h"
 #include "game/ads/ostra_ads_initializer.h"
 #include "game/ads/ostra_rewarded_ad.h"
 #include "game/ads/rewards_hooks.h"
@@ -16,7 +15,7 @@ void RegisterAdsClasses() {
   for (const ClassInfo* cls :
        {&AdsManager::StaticClass(), &OstraRewardedAd::StaticClass(), &OstraAdsInitializer::StaticClass(),
         &IntegrationTimedRewards::StaticClass(), &IntegrationDailyRewards::StaticClass(), &GiftStarsLabel::StaticClass(),
-        &DailyRewardPayout::StaticClass(), &AdOverlay::StaticClass(), &DailyRewards::StaticClass(),
+        &AdOverlay::StaticClass(), &DailyRewards::StaticClass(),
         &TimedRewards::StaticClass(), &DailyRewardsPanel::StaticClass(), &RewardTile::StaticClass()})
     RegisterClass(*cls);
 }

@@ -138,12 +138,29 @@ void AdsManager::OnDestroy() {
   if (rewardedAd) rewardedAd->Destroy();
 }
 
+AdsManager* Ads() { return AdsManager::instance.get(); }
+
 namespace {
-bool adsMuted = false;
+
+// The course's and the menu's requests, answered by the live ad manager (none while there is none).
+class AdsManagerRequests final : public AdRequests {
+ public:
+  void ShowInterstitialAd() override {
+    if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  }
+  void ShowRectangleBannerAd() override {
+    if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  }
+  void HideRectangleBannerAd() override {
+    if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
+  }
+  void ShowRewardedAd() override {
+    if (AdsManager* ads = Ads()) ads->ShowRewardedAd();
+  }
+};
+
 }  // namespace
 
-AdsManager* Ads() { return adsMuted ? nullptr : AdsManager::instance.get(); }
-
-void MuteCourseAds(bool muted) { adsMuted = muted; }
+void InstallAdRequests(World& world) { world.SetService<AdRequests>(&world.OwnedService<AdsManagerRequests>()); }
 
 }  // namespace ds

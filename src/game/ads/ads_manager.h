@@ -2,8 +2,9 @@
 // The advertisement manager: the one keep-alive object that the menu and the course ask for interstitials, the
 // rectangle banner and rewarded ads. When created it starts the consent step; before its first frame it starts the
 // primary ad SDK and, if it is the first, becomes `instance`; once the SDK has started it loads all four placements.
-// Callers set a reward flag on the shared menu fields before asking for a rewarded ad; the grant arrives later, or
-// never. Every request returns at once. Every SDK callback is handed to the main thread before its step runs.
+// The course and the menu reach it through RequestAds (game/state), never directly. Callers set a reward flag on the
+// shared menu fields before asking for a rewarded ad; the grant arrives later as RewardEarned, or never. Every
+// request returns at once. Every SDK callback is handed to the main thread before its step runs.
 //
 // Sections by file: ads_manager.cpp (fields, start-up, consent), ads_banners.cpp (both banners),
 // ads_interstitial.cpp, ads_rewarded.cpp (rewarded ad and the grant).
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "game/state/ad_requests.h"
 #include "platform/ads/ad_types.h"
 #include "platform/core/component.h"
 
@@ -96,9 +98,9 @@ class AdsManager : public Component {
   void GiveReward();
 };
 
-// The live ad manager, or nullptr (callers then skip the request).
+// The live ad manager, or nullptr.
 AdsManager* Ads();
-// While muted Ads() answers null, so a course played back from a replay asks for no ads.
-void MuteCourseAds(bool muted);
+// Makes the ad manager answer the world's ad requests (RequestAds).
+void InstallAdRequests(World& world);
 
 }  // namespace ds

@@ -5,7 +5,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/main_thread.h"
 #include "game/ads/ostra_rewarded_ad.h"
-#include "game/ads/reward_grant.h"
+#include "game/state/reward_grant.h"
 #include "platform/ads/ad_services.h"
 #include "platform/core/log.h"
 

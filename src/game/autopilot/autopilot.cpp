@@ -218,7 +218,7 @@ bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohma
                       std::string& error) {
   const std::string what = args.empty() ? "status" : args[0];
   if (args.size() > 1 || (what != "on" && what != "off" && what != "status")) {
-    error = "usage: autopilot [on|off|status]";
+    error = std::string("usage: ") + kAutopilotUsage;
     return false;
   }
   Autopilot* pilot = Autopilot::instance.get();

@@ -61,6 +61,7 @@ class Autopilot : public Component {
 // Engages the autopilot, making its keep-alive object if there is none yet.
 Autopilot& EngageAutopilot(World& world);
 // The console command `autopilot [on|off|status]`: answers with the autopilot's state.
+inline constexpr const char* kAutopilotUsage = "autopilot [on|off|status]";
 bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohmann::json& answer,
                       std::string& error);
 

@@ -48,7 +48,7 @@ void GameManager::CamHandle() {
   if (DrivingCamera* camera = world().FindObjectOfType<DrivingCamera>()) camera->ChangeView();
 }
 
-bool CameraResetRequested(World&) {
+bool CourseCameraRule::ResetToFirstView(World&) {
   const GameManager* gm = GameManager::instance.get();
   return gm && gm->canmHandle;
 }

@@ -5,6 +5,7 @@
 #include "game/garage/car_customization_call.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
+#include "game/state/reward_grant.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -126,6 +127,9 @@ const std::vector<ObjectRef>* CarModels() {
 
 void GameManager::Start() {
   instance = this;
+  world().events().Subscribe<RewardEarned>(*this, [this](const RewardEarned& reward) {
+    if (reward.kind == RewardKind::Continue && instance.get() == this) ContinueGameByWatchingAd();
+  });
   world().platform().SetKeepScreenAwake(true);
 
   // A stored car index outside the roster falls back to the first car rather than reading past the list.
@@ -141,7 +145,7 @@ void GameManager::Start() {
   GameObject* car = PlayerCar();
   vehicleBody = car ? Ref<Rigidbody>(car->GetComponent<Rigidbody>()) : Ref<Rigidbody>();
 
-  levelNo = SharedMenuFields().levelNo;
+  levelNo = SharedMenuFields(world()).levelNo;
   CarOnStart();
   LevelOnStart();
   HideAllPanels();
@@ -156,7 +160,7 @@ void GameManager::Start() {
 
   // A level the chapter does not have (a quiz's next level past the chapter's end, a bad shared value) cannot be
   // driven: back to the menu behind the cover.
-  const int modeNo = SharedMenuFields().modeNo;
+  const int modeNo = SharedMenuFields(world()).modeNo;
   if (LevelMissing(*this, modeNo, levelNo)) {
     LogError("course: chapter " + std::to_string(modeNo) + " has no level " + std::to_string(levelNo) +
              "; back to the menu");
@@ -179,7 +183,7 @@ void GameManager::CarOnStart() {
 }
 
 void GameManager::LevelOnStart() {
-  const int modeNo = SharedMenuFields().modeNo;
+  const int modeNo = SharedMenuFields(world()).modeNo;
   const ChapterLists lists = ListsOf(*this, modeNo);
   if (!lists.levels || LevelMissing(*this, modeNo, levelNo)) return;
   for (const ObjectRef& level : *lists.levels) level.SetActive(false);

@@ -12,6 +12,7 @@
 #include "game/course/placement.h"
 #include "platform/core/component.h"
 #include "platform/core/task.h"
+#include "platform/vehicle/camera_view_rule.h"
 
 namespace ds {
 
@@ -127,7 +128,10 @@ class GameManager : public Component {
   int clockGeneration_ = 0;
 };
 
-// The driving camera's reset hook: true while a course controller lives and has asked for the first view.
-bool CameraResetRequested(World& world);
+// The driving camera's rule: back to the first view while a course controller lives and has asked for it.
+class CourseCameraRule final : public CameraViewRule {
+ public:
+  bool ResetToFirstView(World& world) override;
+};
 
 }  // namespace ds

@@ -1,7 +1,7 @@
 // Pause, resume and the ways out of a course: home, restart, next level.
-#include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/course/game_manager.h"
+#include "game/state/ad_requests.h"
 #include "game/state/progress.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -19,13 +19,13 @@ void GameManager::GamePause() {
   FreezeCar();
   loadingPanel.SetActive(true);
   Invoke("PauseHandle", 2.0f);
-  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  RequestAds(world()).ShowInterstitialAd();
 }
 
 void GameManager::PauseHandle() {
   HideAllPanels();
   gamePausePanel.SetActive(true);
-  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  RequestAds(world()).ShowRectangleBannerAd();
 }
 
 void GameManager::Resume() {
@@ -35,7 +35,7 @@ void GameManager::Resume() {
   UpdateTimer();
   timeStartedInGamePlay = true;
   HideAllPanels();
-  if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
+  RequestAds(world()).HideRectangleBannerAd();
 }
 
 void GameManager::Home() {
@@ -44,7 +44,7 @@ void GameManager::Home() {
   loadingPanel.SetActive(true);
   ReleaseCar();
   HomeHandle();
-  if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
+  RequestAds(world()).HideRectangleBannerAd();
 }
 
 void GameManager::HomeHandle() { StartTask(LoadInBackground(kMenuScene)); }
@@ -54,7 +54,7 @@ void GameManager::Restart() {
   CamHandle();
   loadingPanel.SetActive(true);
   Invoke("RestartHandle", 2.0f);
-  if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
+  RequestAds(world()).HideRectangleBannerAd();
 }
 
 void GameManager::RestartHandle() { world().LoadScene(world().activeSceneIndex()); }
@@ -64,11 +64,11 @@ void GameManager::Next() {
   CamHandle();
   gameCompletePanel.SetActive(false);
   LevelHandleHelper();
-  if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
+  RequestAds(world()).HideRectangleBannerAd();
 }
 
 void GameManager::LevelHandleHelper() {
-  MenuSharedFields& shared = SharedMenuFields();
+  MenuSharedFields& shared = SharedMenuFields(world());
   shared.levelNo = SaturatingAdd(shared.levelNo, 1);
   levelNo = shared.levelNo;
   loadingPanel.SetActive(true);

@@ -1,12 +1,11 @@
 // The course's outcome: completion, failure, and the continue offer with its rewarded-ad grant.
 #include <string>
 
-#include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/course/course_events.h"
 #include "game/course/course_ui.h"
 #include "game/course/game_manager.h"
-#include "game/examiner/examiner.h"
-#include "game/replay/replay_system.h"
+#include "game/state/ad_requests.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/prefs/prefs_store.h"
@@ -18,11 +17,11 @@ void GameManager::GameComplete() {
   timeStartedInGamePlay = false;
   HideAllPanels();
   SetText(levelCompleteHits, std::to_string(collisionCount));
-  GiveDrivingTestVerdict(world(), true);
+  world().events().Send(CourseEnded{true});
   FreezeCar();
   loadingPanel.SetActive(true);
   PrefsStore& prefs = Prefs(*this);
-  const MenuSharedFields& shared = SharedMenuFields();
+  const MenuSharedFields& shared = SharedMenuFields(world());
   {
     const PrefsStore::Batch payout(prefs);  // the unlock, the kept rating and the coins land together
     if (const Chapter* chapter = FindChapter(shared.modeNo)) {
@@ -33,7 +32,7 @@ void GameManager::GameComplete() {
     AddCoins(prefs, 300);
   }
   Invoke("GameCompleteHandle", 2.0f);
-  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  RequestAds(world()).ShowInterstitialAd();
 }
 
 void GameManager::GameCompleteHandle() {
@@ -41,7 +40,7 @@ void GameManager::GameCompleteHandle() {
   MedalManagement();
   SetStars();
   gameCompletePanel.SetActive(true);
-  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  RequestAds(world()).ShowRectangleBannerAd();
 }
 
 void GameManager::GameFailed() {
@@ -51,19 +50,19 @@ void GameManager::GameFailed() {
     timerGoing = false;
     timeStartedInGamePlay = false;
     SetText(levelFailedHits, std::to_string(collisionCount));
-    GiveDrivingTestVerdict(world(), false);
+    world().events().Send(CourseEnded{false});
     FreezeCar();
     loadingPanel.SetActive(true);
     Invoke("GameFailedHandle", 2.0f);
     once = false;
   }
-  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  RequestAds(world()).ShowInterstitialAd();
 }
 
 void GameManager::GameFailedHandle() {
   HideAllPanels();
   gameFailedPanel.SetActive(true);
-  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  RequestAds(world()).ShowRectangleBannerAd();
 }
 
 void GameManager::ContinuePanelGame() {
@@ -82,12 +81,12 @@ void GameManager::ContinuePanelGame() {
 void GameManager::SkipContinue() { GameFailed(); }
 
 void GameManager::ContinueLevel() {
-  SharedMenuFields().continueLevel = true;
-  if (AdsManager* ads = Ads()) ads->ShowRewardedAd();
+  SharedMenuFields(world()).continueLevel = true;
+  RequestAds(world()).ShowRewardedAd();
 }
 
 void GameManager::ContinueGameByWatchingAd() {
-  NoteContinueForReplay(world());  // a grant from outside the course: a replay must grant it too
+  world().events().Send(CourseContinued{});  // a grant from outside the course: a replay must grant it too
   HideAllPanels();
   timerGoing = true;
   timeRemaining = timeLimit;

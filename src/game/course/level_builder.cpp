@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/course/level_pieces.h"
-#include "game/guidance/traffic_boards_guidance.h"
+#include "game/signs/sign_boards.h"
 #include "platform/mesh/car_model.h"
 
 namespace ds {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/course/level_pieces.h"
-#include "game/guidance/traffic_boards_guidance.h"
+#include "game/signs/sign_boards.h"
 #include "platform/core/json_text.h"
 #include "platform/mesh/car_model.h"
 #include "scenes/scene_loader.h"

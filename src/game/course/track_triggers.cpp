@@ -1,8 +1,8 @@
 #include "game/course/track_triggers.h"
 
 #include "game/audio/audio_manager.h"
+#include "game/course/course_events.h"
 #include "game/course/game_manager.h"
-#include "game/guidance/instructions_handle.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/core/game_object.h"
@@ -31,13 +31,6 @@ void HurdlesDetection::Describe(ClassBuilder<HurdlesDetection>&) {}
 
 namespace {
 
-void ShowGuidancePanel(ObjectRef InstructionsHandle::*panel) {
-  InstructionsHandle* guidance = InstructionsHandle::instance.get();
-  if (!guidance) return;
-  guidance->DisableAllInstructionPanels();
-  (guidance->*panel).SetActive(true);
-}
-
 // What the player feels of a hit: the view jolts and the car bounces back off the obstacle. `normal` points from
 // the car into the obstacle.
 void FeelTheHit(GameObject& car, Vec3 normal) {
@@ -55,9 +48,9 @@ void HurdlesDetection::OnCollisionEnter(const Collision& collision) {
   FeelTheHit(*collision.other, collision.normal);
   // Three independent tests in this order, each reading the values as they are by then.
   if (gm->collisionCount > 2 || gm->timeRemaining <= 2.0f) gm->ContinuePanelGame();
-  if (gm->collisionCount == 1 || gm->timeRemaining <= 2.0f) ShowGuidancePanel(&InstructionsHandle::panel_DriveSafe);
+  if (gm->collisionCount == 1 || gm->timeRemaining <= 2.0f) world().events().Send(GuidanceRequested{"panel_DriveSafe"});
   if (gm->collisionCount == 2 || gm->timeRemaining <= 2.0f) {
-    ShowGuidancePanel(&InstructionsHandle::panel_OneChanceLeft);
+    world().events().Send(GuidanceRequested{"panel_OneChanceLeft"});
     return;
   }
   AddCoins(Prefs(*this), -10);

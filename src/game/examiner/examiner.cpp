@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/audio/audio_manager.h"
+#include "game/course/course_events.h"
 #include "game/course/game_manager.h"
 #include "game/examiner/test_record.h"
 #include "game/replay/replay_system.h"
@@ -57,6 +58,7 @@ void Examiner::Awake() {
   engaged = ExaminerOn(Prefs(*this));
   std::string error;
   if (!CachedMarking(marking, table_, error)) LogError("Examiner: " + error);
+  world().events().Subscribe<CourseEnded>(*this, [this](const CourseEnded& e) { Conclude(e.completed); });
 }
 
 void Examiner::Update() {
@@ -136,7 +138,7 @@ bool Examiner::Passes() const { return serious == 0 && dangerous == 0 && table_ 
 void Examiner::Conclude(bool completed) {
   if (!engaged || !table_ || !map_) return;
   verdict = completed && Passes() ? "passed" : "failed";
-  const MenuSharedFields& shared = SharedMenuFields();
+  const MenuSharedFields& shared = SharedMenuFields(world());
   const Chapter* chapter = FindChapter(shared.modeNo);
   if (chapter && shared.levelNo >= 0 && shared.levelNo < chapter->levelCount)
     KeepBestVerdict(Prefs(*this), shared.modeNo, shared.levelNo, verdict == "passed", minor);
@@ -171,11 +173,6 @@ void Examiner::WatchFault(int index) {
     return;
   }
   replays->player().Seek(static_cast<uint32_t>(std::max(0, frame - kLeadFrames)));
-}
-
-void GiveDrivingTestVerdict(World& world, bool completed) {
-  (void)world;
-  if (Examiner* examiner = Examiner::instance.get()) examiner->Conclude(completed);
 }
 
 }  // namespace ds

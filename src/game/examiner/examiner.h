@@ -148,7 +148,4 @@ class Examiner : public Component {
   bool examining_ = false;
 };
 
-// The course ended: the examiner, if there is one, gives its verdict.
-void GiveDrivingTestVerdict(World& world, bool completed);
-
 }  // namespace ds

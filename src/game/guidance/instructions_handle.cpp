@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "game/course/course_events.h"
 #include "game/course/game_manager.h"
 #include "game/state/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace ds {
 
@@ -66,7 +68,7 @@ GameObject* StartPages(const InstructionsHandle& h, int modeNo) {
 }  // namespace
 
 void InstructionsHandle::Awake() {
-  const MenuSharedFields& shared = SharedMenuFields();
+  const MenuSharedFields& shared = SharedMenuFields(world());
   GameObject* pages = StartPages(*this, shared.modeNo);
   if (!pages) return;
   for (int i = 0; i < pages->childCount(); ++i) pages->GetChild(i)->SetActive(i == shared.levelNo);
@@ -74,10 +76,13 @@ void InstructionsHandle::Awake() {
 
 void InstructionsHandle::Start() {
   instance = this;
+  world().events().Subscribe<GuidanceRequested>(*this, [this](const GuidanceRequested& request) {
+    if (instance.get() == this) ShowOnlyPanel(request.panel);
+  });
   DisableAllInstructionPanels();
   // A level of the chapter with no page of its own would leave the player stuck in the briefing: show no page and
   // drive at once. (A level beyond the chapter is not driven at all: the course goes back to the menu.)
-  const MenuSharedFields& shared = SharedMenuFields();
+  const MenuSharedFields& shared = SharedMenuFields(world());
   const Chapter* chapter = FindChapter(shared.modeNo);
   GameObject* pages = StartPages(*this, shared.modeNo);
   if (pages && chapter && shared.levelNo >= pages->childCount() && shared.levelNo < chapter->levelCount) {
@@ -93,8 +98,18 @@ void InstructionsHandle::DisableAllInstructionPanels() {
   for (int i = 0; i < box->childCount(); ++i) box->GetChild(i)->SetActive(false);
 }
 
+void InstructionsHandle::ShowOnlyPanel(std::string_view panel) {
+  const FieldInfo* field = StaticClass().FindField(panel);
+  if (!field || field->type->kind != TypeKind::Object) {
+    LogError("guidance: no panel field " + std::string(panel));
+    return;
+  }
+  DisableAllInstructionPanels();
+  static_cast<ObjectRef*>(field->address(this))->SetActive(true);
+}
+
 void InstructionsHandle::DisableStartInstructionPanel() {
-  if (GameObject* pages = StartPages(*this, SharedMenuFields().modeNo)) pages->SetActive(false);
+  if (GameObject* pages = StartPages(*this, SharedMenuFields(world()).modeNo)) pages->SetActive(false);
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   gm->timeStartedInGamePlay = true;

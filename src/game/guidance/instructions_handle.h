@@ -1,6 +1,8 @@
 #pragma once
 // The registry of the course's guidance panels (sign explanations, indicator reminders, hit warnings) and the
 // start instructions of chapters one and two, whose closing starts the course's clocks.
+#include <string_view>
+
 #include "platform/core/component.h"
 
 namespace ds {
@@ -53,6 +55,8 @@ class InstructionsHandle : public Component {
 
   // Hides every guidance panel; the start instructions are not among them.
   void DisableAllInstructionPanels();
+  // Hides every guidance panel and shows the one in the field named `panel` (a sign's explanation, a hit warning).
+  void ShowOnlyPanel(std::string_view panel);
   // Closes the start instructions and starts the course's clocks.
   void DisableStartInstructionPanel();
 };

@@ -1,5 +1,6 @@
 #include "game/game_classes.h"
 #include "game/menu/car_tile_marks.h"
+#include "game/menu/daily_reward_payout.h"
 #include "game/menu/level_progress.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/quiz_menu.h"
@@ -13,7 +14,8 @@ namespace ds {
 void RegisterMenuClasses() {
   for (const ClassInfo* c : {&MenuManager::StaticClass(), &QuizMenu::StaticClass(), &Rotator::StaticClass(),
                               &LevelProgress::StaticClass(), &RefusalHint::StaticClass(),
-                              &CarTileMarks::StaticClass(), &ShopItemLooks::StaticClass()})
+                              &CarTileMarks::StaticClass(), &ShopItemLooks::StaticClass(),
+                              &DailyRewardPayout::StaticClass()})
     RegisterClass(*c);
 }
 

@@ -1,9 +1,10 @@
 // Chapters, level buttons, the level start and the level skip.
-#include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_marks.h"
+#include "game/state/ad_requests.h"
 #include "game/state/progress.h"
+#include "game/state/reward_grant.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
@@ -42,7 +43,7 @@ void MenuManager::OpenModesPanel() {
 }
 
 void MenuManager::SelectMode(int i) {
-  SharedMenuFields().modeNo = i;
+  SharedMenuFields(world()).modeNo = i;
   modesPanel.SetActive(false);
   mainLevelPanel.SetActive(true);
   if (!FindChapter(i)) return;  // another value leaves the lists as they are
@@ -64,7 +65,7 @@ void MenuManager::LevelButtonsOnStart() {
 }
 
 void MenuManager::ChooseLevel(int level) {
-  SharedMenuFields().levelNo = level;
+  SharedMenuFields(world()).levelNo = level;
   Invoke("LoadNextScene", kLevelLoadSeconds);
   PlaySound(world(), "click");
   HideAllMainPanel();
@@ -74,23 +75,13 @@ void MenuManager::ChooseLevel(int level) {
 void MenuManager::LoadNextScene() { world().LoadScene(kCourseScene); }
 
 void MenuManager::SkipLevel() {
-  MenuSharedFields& shared = SharedMenuFields();
+  MenuSharedFields& shared = SharedMenuFields(world());
   const Chapter* chapter = FindChapter(shared.modeNo);
   if (!chapter || shared.levelNo == chapter->lastLevel()) return;
   shared.skipLevel = true;
-  if (AdsManager* ads = Ads()) ads->ShowRewardedAd();
+  RequestAds(world()).ShowRewardedAd();
 }
 
-void MenuManager::SkipLevelReward() { GrantSkipLevelReward(prefs()); }
-
-void GrantSkipLevelReward(PrefsStore& prefs) {
-  MenuSharedFields& shared = SharedMenuFields();
-  const Chapter* chapter = FindChapter(shared.modeNo);
-  if (!chapter) return;
-  if (ChapterUnlockStep(prefs, chapter->counterKey, chapter->lastLevel(), shared.levelNo))
-    shared.levelNo = prefs.GetInt(chapter->counterKey);
-  // The instance handle reads null once the menu scene is gone, so a grant in the course refreshes no buttons.
-  if (MenuManager* menu = MenuManager::instance.get()) menu->LevelButtonsOnStart();
-}
+void MenuManager::SkipLevelReward() { GrantSkipLevelReward(world()); }
 
 }  // namespace ds

@@ -2,11 +2,12 @@
 
 #include <charconv>
 
-#include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/menu/menu_marks.h"
+#include "game/state/ad_requests.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
+#include "game/state/reward_grant.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -34,14 +35,14 @@ Ref<MenuManager> MenuManager::instance;
 DS_DEFINE_COMPONENT(MenuManager)
 void MenuManager::Describe(ClassBuilder<MenuManager>& c) {
   using M = MenuManager;
-  // The shared fields are class-wide: they read and write the process-owned record, with or without a live menu
+  // The shared fields are class-wide: they read and write the world's record, with or without a live menu
   // (`get MenuManager.levelNo` works in the course scene too).
   c.Instance(&M::instance)
-      .Static("modeNo", []() -> int& { return SharedMenuFields().modeNo; })
-      .Static("levelNo", []() -> int& { return SharedMenuFields().levelNo; })
-      .Static("freeCoins", []() -> bool& { return SharedMenuFields().freeCoins; })
-      .Static("skipLevel", []() -> bool& { return SharedMenuFields().skipLevel; })
-      .Static("continueLevel", []() -> bool& { return SharedMenuFields().continueLevel; });
+      .Static("modeNo", [](World& w) -> int& { return SharedMenuFields(w).modeNo; })
+      .Static("levelNo", [](World& w) -> int& { return SharedMenuFields(w).levelNo; })
+      .Static("freeCoins", [](World& w) -> bool& { return SharedMenuFields(w).freeCoins; })
+      .Static("skipLevel", [](World& w) -> bool& { return SharedMenuFields(w).skipLevel; })
+      .Static("continueLevel", [](World& w) -> bool& { return SharedMenuFields(w).continueLevel; });
   c.Field("menuPanel", &M::menuPanel)
       .Field("garagePanel", &M::garagePanel)
       .Field("mainLevelPanel", &M::mainLevelPanel)
@@ -133,7 +134,12 @@ void MenuManager::LogActiveCar() const {
 void MenuManager::Start() {
   ReportListLengths();
   instance = this;
-  ResetSharedMenuFields();
+  ResetSharedMenuFields(world());
+  // A skip granted while this menu lives opens the next level's button at once; a grant in another scene finds no
+  // menu to refresh.
+  world().events().Subscribe<RewardEarned>(*this, [this](const RewardEarned& reward) {
+    if (reward.kind == RewardKind::SkipLevel && instance.get() == this) LevelButtonsOnStart();
+  });
   world().platform().SetKeepScreenAwake(true);
   equip.SetActive(false);
   equipped.SetActive(false);
@@ -173,7 +179,7 @@ void MenuManager::LoadHome() {
   menuPanel.SetActive(true);
   for (ObjectRef model : carModels) model.SetActive(false);
   if (ObjectRef* model = At(carModels, prefs().GetInt(keys::kActiveCar))) model->SetActive(true);
-  if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
+  RequestAds(world()).HideRectangleBannerAd();
 }
 
 void MenuManager::LoadGaragePanel() {
@@ -189,7 +195,7 @@ void MenuManager::LoadGaragePanel() {
   CarRimModelOnStart();
   HideAllMainPanel();
   garagePanel.SetActive(true);
-  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  RequestAds(world()).ShowInterstitialAd();
 }
 
 void MenuManager::LoadExit() {
@@ -197,13 +203,13 @@ void MenuManager::LoadExit() {
   HideAllMainPanel();
   loadingPanel.SetActive(true);
   Invoke("LoadExitHandle", kCoverSeconds);
-  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  RequestAds(world()).ShowInterstitialAd();
 }
 
 void MenuManager::LoadExitHandle() {
   HideAllMainPanel();
   exitPanel.SetActive(true);
-  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  RequestAds(world()).ShowRectangleBannerAd();
 }
 
 void MenuManager::QuitGame() {
@@ -216,13 +222,13 @@ void MenuManager::LoadSetting() {
   HideAllMainPanel();
   loadingPanel.SetActive(true);
   Invoke("SettingHandle", kCoverSeconds);
-  if (AdsManager* ads = Ads()) ads->ShowInterstitialAd();
+  RequestAds(world()).ShowInterstitialAd();
 }
 
 void MenuManager::SettingHandle() {
   HideAllMainPanel();
   settingPanel.SetActive(true);
-  if (AdsManager* ads = Ads()) ads->ShowRectangleBannerAd();
+  RequestAds(world()).ShowRectangleBannerAd();
 }
 
 void MenuManager::DailyReward() {
@@ -231,8 +237,8 @@ void MenuManager::DailyReward() {
 }
 
 void MenuManager::FreeCoinReward() {
-  SharedMenuFields().freeCoins = true;
-  if (AdsManager* ads = Ads()) ads->ShowRewardedAd();
+  SharedMenuFields(world()).freeCoins = true;
+  RequestAds(world()).ShowRewardedAd();
 }
 
 void MenuManager::MoreGames() { world().platform().OpenUrl(moreGamesLink); }

@@ -6,8 +6,8 @@
 //   menu_showroom.cpp  cars on display, car choice and purchase, free paint and rims
 //   menu_settings.cpp  control-scheme buttons
 //   menu_shop.cpp      the appearance appliers and the paint and rim shop
-// The five shared fields (modeNo, levelNo, freeCoins, skipLevel, continueLevel) live in SharedMenuFields(), owned
-// by the process, so other scenes keep using them after the menu is gone; they are class-wide fields here.
+// The five shared fields (modeNo, levelNo, freeCoins, skipLevel, continueLevel) live in SharedMenuFields(world), owned
+// by the world, so other scenes keep using them after the menu is gone; they are class-wide fields here.
 // Operations described with Method are bound to menu controls; those described with Handler are steps and delayed
 // calls (the quiz entry shares HideAllMainPanel).
 #include <string>
@@ -145,9 +145,5 @@ class MenuManager : public Component {
   void ReportListLengths() const;
   PrefsStore& prefs() const;
 };
-
-// The level skip's reward wherever the grant arrives: the unlock step on chapter `modeNo` with n = `levelNo` (which
-// becomes the new counter when it rises); the level buttons are refreshed only while a menu is live.
-void GrantSkipLevelReward(PrefsStore& prefs);
 
 }  // namespace ds

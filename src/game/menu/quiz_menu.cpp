@@ -55,7 +55,7 @@ void QuizMenu::ChooseQuiz(int card) {
     return;
   }
   if (!IsOpen(*chosen)) return;
-  MenuSharedFields& shared = SharedMenuFields();
+  MenuSharedFields& shared = SharedMenuFields(world());
   shared.modeNo = 1;
   shared.levelNo = chosen->levelNo;
   PlaySound(world(), "click");

@@ -100,7 +100,7 @@ void QuizManager::Describe(ClassBuilder<QuizManager>& c) {
 }
 
 std::vector<QuestionAnswer>* QuizManager::ActiveList() {
-  const Quiz* quiz = FindQuiz(SharedMenuFields().levelNo);
+  const Quiz* quiz = FindQuiz(SharedMenuFields(world()).levelNo);
   return quiz ? &(this->*quiz->list) : nullptr;
 }
 
@@ -110,7 +110,7 @@ bool QuizManager::HasCurrentQuestion() {
 }
 
 void QuizManager::Start() {
-  if (const Quiz* quiz = FindQuiz(SharedMenuFields().levelNo)) {
+  if (const Quiz* quiz = FindQuiz(SharedMenuFields(world()).levelNo)) {
     SetText(QuizTitle, std::string(quiz->title));
     totalQuestions = static_cast<int>((this->*quiz->list).size());
   }
@@ -235,7 +235,7 @@ void QuizManager::GameOver() {
   SetText(ScoreText, std::to_string(scoreCount) + "/" + std::to_string(totalQuestions));
   const bool allRight = scoreCount == totalQuestions;
   if (allRight)
-    ChapterUnlockStep(Prefs(*this), keys::kChapterOneLevelUnlock, kQuizUnlockLimit, SharedMenuFields().levelNo);
+    ChapterUnlockStep(Prefs(*this), keys::kChapterOneLevelUnlock, kQuizUnlockLimit, SharedMenuFields(world()).levelNo);
   else
     NextButton.SetActive(false);
   passedHeadline.SetActive(allRight);
@@ -248,7 +248,7 @@ void QuizManager::NextLevel() {
   PlaySound(world(), kClickSound);
   DisableAllPanel();
   loadingPanel.SetActive(true);
-  MenuSharedFields& shared = SharedMenuFields();
+  MenuSharedFields& shared = SharedMenuFields(world());
   // The next level is a course of chapter one only while it lies inside the chapter; after Quiz 3 and the grand
   // test the chapter's levels are done and the player goes back to the menu.
   const bool courseFollows = shared.levelNo >= -1 && shared.levelNo < FindChapter(1)->lastLevel();

@@ -8,6 +8,7 @@
 
 #include "game/quiz/quiz_manager.h"
 #include "platform/core/json_text.h"
+#include "platform/render/sprite_manifest.h"
 #include "scenes/scene_loader.h"
 
 namespace ds {
@@ -29,17 +30,14 @@ bool ReadJsonFile(const fs::path& contentDir, const std::string& file, Json& doc
   return true;
 }
 
+// The sprites the pictures may name; the list's own faults are the asset catalogue's to report.
 bool ReadSpriteNames(const fs::path& contentDir, SpriteNames& names, std::string& error) {
-  Json doc;
-  if (!ReadJsonFile(contentDir, kSpriteManifest, doc, error)) return false;
-  if (!doc.is_array()) {
-    error = std::string(kSpriteManifest) + ": expected a list of sprites";
+  const SpriteManifest manifest = LoadSpriteManifest(contentDir / kSpriteManifest);
+  if (!manifest.listRead) {
+    error = manifest.errors.front();
     return false;
   }
-  for (const Json& sprite : doc) {
-    auto name = sprite.find("name");
-    if (sprite.is_object() && name != sprite.end() && name->is_string()) names.insert(name->get<std::string>());
-  }
+  names.insert(manifest.names.begin(), manifest.names.end());
   return true;
 }
 

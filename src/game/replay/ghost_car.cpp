@@ -32,7 +32,7 @@ void GhostCar::Start() {
   splitPanel.SetActive(false);
   ReplaySystem* replays = FindReplays(world());
   if (!replays || replays->player().active() || !GhostSwitch::IsOn(Prefs(*this))) return;
-  const MenuSharedFields& shared = SharedMenuFields();
+  const MenuSharedFields& shared = SharedMenuFields(world());
   best_ = replays->store().Best(shared.modeNo, shared.levelNo);
   if (!best_ || best_->ghost.empty()) {
     best_ = nullptr;

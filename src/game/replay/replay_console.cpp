@@ -119,9 +119,7 @@ bool PlayerCommand(ReplayPlayer& player, const Args& args, std::string& error) {
     }
     player.SetCamera(args[1] == "chase" ? ReplayPlayer::CameraMode::Chase : ReplayPlayer::CameraMode::Free);
   } else {
-    error =
-        "usage: replay status | save FILE | load FILE | watch | pause | play | speed X | seek FRAME | run | "
-        "camera chase|free | exit";
+    error = std::string("usage: ") + kReplayUsage;
     return false;
   }
   return true;
@@ -150,7 +148,7 @@ bool ReplayCommand(World& world, ReplaySystem& replays, const Args& args, nlohma
 
 bool HashCommand(const World& world, const Args& args, nlohmann::json& answer, std::string& error) {
   if (!args.empty()) {
-    error = "usage: hash";
+    error = std::string("usage: ") + kHashUsage;
     return false;
   }
   AddHashes(world, answer, "value");

@@ -15,6 +15,12 @@ namespace ds {
 class World;
 class ReplaySystem;
 
+// What `help replay` and `help hash` show.
+inline constexpr const char* kReplayUsage =
+    "replay status | save FILE | load FILE | watch | pause | play | speed X | seek FRAME | run | camera chase|free | "
+    "exit";
+inline constexpr const char* kHashUsage = "hash";
+
 bool ReplayCommand(World& world, ReplaySystem& replays, const std::vector<std::string>& args, nlohmann::json& answer,
                    std::string& error);
 bool HashCommand(const World& world, const std::vector<std::string>& args, nlohmann::json& answer, std::string& error);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "game/ads/ads_manager.h"
 #include "game/course/game_manager.h"
 #include "game/replay/replay_controls.h"
 #include "game/replay/world_hash.h"
+#include "game/state/ad_requests.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
 #include "platform/core/game_object.h"
@@ -32,7 +32,7 @@ ReplayPlayer::~ReplayPlayer() {
   if (!active()) return;
   world_.SetFrameDriver(nullptr);
   world_.SetService<PrefsStore>(realStore_);
-  MuteCourseAds(false);
+  MuteAdRequests(world_, false);
 }
 
 uint32_t ReplayPlayer::length() const { return replay_ ? static_cast<uint32_t>(replay_->frames.size()) : 0; }
@@ -52,8 +52,8 @@ void ReplayPlayer::Play(std::shared_ptr<const Replay> replay) {
   if (Reentered()) return;
   if (!active()) {
     realStore_ = world_.Service<PrefsStore>();
-    if (AdsManager* ads = Ads()) ads->HideRectangleBannerAd();
-    MuteCourseAds(true);
+    RequestAds(world_).HideRectangleBannerAd();
+    MuteAdRequests(world_, true);
     world_.SetFrameDriver(this);
   }
   replay_ = std::move(replay);
@@ -90,9 +90,9 @@ void ReplayPlayer::Restart() {
   if (const Chapter* chapter = FindChapter(h.modeNo)) scratch_->SetInt(chapter->counterKey, h.unlock);
   world_.SetService<PrefsStore>(scratch_.get());
 
-  ResetSharedMenuFields();
-  SharedMenuFields().modeNo = h.modeNo;
-  SharedMenuFields().levelNo = h.levelNo;
+  ResetSharedMenuFields(world_);
+  SharedMenuFields(world_).modeNo = h.modeNo;
+  SharedMenuFields(world_).levelNo = h.levelNo;
   world_.random().Seed(h.seed);
   frame_ = 0;
   played_ = 0.0;
@@ -144,8 +144,8 @@ void ReplayPlayer::HandBack() {
   PrefsStore* real = realStore_;
   world_.SetFrameDriver(nullptr);
   world_.SetService<PrefsStore>(real);
-  MuteCourseAds(false);
-  MenuSharedFields& shared = SharedMenuFields();
+  MuteAdRequests(world_, false);
+  MenuSharedFields& shared = SharedMenuFields(world_);
   shared.freeCoins = shared.skipLevel = shared.continueLevel = false;
   // The course goes on live: its sliders and scheme show the player's own settings again, not the drive's (it
   // writes them back to the store every frame).

@@ -43,7 +43,7 @@ void ReplayRecorder::SceneSwitched(int index) {
     }
     Finish(DriveOutcome::Left);
   }
-  if (index == kCourseScene && enabled_ && FindChapter(SharedMenuFields().modeNo)) Begin();
+  if (index == kCourseScene && enabled_ && FindChapter(SharedMenuFields(world_).modeNo)) Begin();
 }
 
 void ReplayRecorder::Begin() {
@@ -59,7 +59,7 @@ void ReplayRecorder::Begin() {
   ReplayHeader& h = drive_.header;
   h.gameVersion = gameVersion_;
   h.contentHash = contentHash_;
-  const MenuSharedFields& shared = SharedMenuFields();
+  const MenuSharedFields& shared = SharedMenuFields(world_);
   h.modeNo = shared.modeNo;
   h.levelNo = shared.levelNo;
   if (const PrefsStore* prefs = world_.Service<PrefsStore>()) {

@@ -1,5 +1,6 @@
 #include "game/replay/replay_system.h"
 
+#include "game/course/course_events.h"
 #include "game/replay/replay_file.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -20,6 +21,9 @@ ReplaySystem::ReplaySystem(World& world, const std::filesystem::path& dir, std::
       player_(world) {
   world_.SetInputTap(this);
   world_.SetService<WidgetListener>(this);
+  // The system lives as long as the world.
+  world_.events().SubscribeForever<CourseContinued>(
+      [this](const CourseContinued&) { recorder_.ContinueGranted(world_.inFrame()); });
 }
 
 ReplaySystem::~ReplaySystem() {
@@ -110,10 +114,6 @@ void ReplaySystem::Slid(const Slider& slider) {
 }
 
 ReplaySystem* FindReplays(World& world) { return world.GetSystem<ReplaySystem>(); }
-
-void NoteContinueForReplay(World& world) {
-  if (ReplaySystem* replays = FindReplays(world)) replays->recorder().ContinueGranted(world.inFrame());
-}
 
 const char* GameVersion() { return DS_GAME_VERSION; }
 

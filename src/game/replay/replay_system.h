@@ -55,8 +55,6 @@ class ReplaySystem final : public WorldSystem, public InputTap, public WidgetLis
 
 // The world's replay system, or nullptr.
 ReplaySystem* FindReplays(World& world);
-// A continue was granted to the course (the recorder notes it; nothing happens without a replay system).
-void NoteContinueForReplay(World& world);
 
 // This game's version, as replays name it.
 const char* GameVersion();

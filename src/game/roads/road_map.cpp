@@ -33,15 +33,17 @@ void RoadMap::Awake() {
 double RoadMap::Clock() const { return clock_; }
 
 SignalPhase RoadMap::Phase(int head) const {
-  if (forced_) return force_;
+  SignalPhase forced = SignalPhase::Red;
+  if (!forcedPhase.empty() && ParsePhase(forcedPhase, forced)) return forced;  // set from the console or ForcePhase
   if (head < 0 || head >= static_cast<int>(network_.signals().size())) return SignalPhase::Red;
   return kTiming.PhaseAt(Clock() + network_.signals()[head].phase);
 }
 
 void RoadMap::ForcePhase(std::string phase) {
-  forced_ = !phase.empty() && phase != "cycle" && ParsePhase(phase, force_);
-  if (!phase.empty() && phase != "cycle" && !forced_) LogError("RoadMap: no signal phase named " + phase);
-  forcedPhase = forced_ ? phase : "";
+  SignalPhase parsed = SignalPhase::Red;
+  const bool known = ParsePhase(phase, parsed);
+  if (!known && !phase.empty() && phase != "cycle") LogError("RoadMap: no signal phase named " + phase);
+  forcedPhase = known ? std::move(phase) : "";
 }
 
 void RoadMap::Update() {
@@ -50,6 +52,8 @@ void RoadMap::Update() {
 }
 
 void RoadMap::ShowPhases() {
+  SignalPhase parsed = SignalPhase::Red;
+  if (!forcedPhase.empty() && !ParsePhase(forcedPhase, parsed)) ForcePhase(forcedPhase);  // set to no phase: the cycle
   for (size_t h = 0; h < phases.size(); ++h) phases[h] = PhaseName(Phase(static_cast<int>(h)));
 }
 

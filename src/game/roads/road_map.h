@@ -40,8 +40,6 @@ class RoadMap : public Component {
   RoadNetwork network_;
   void ShowPhases();
   double clock_ = 0.0;
-  bool forced_ = false;
-  SignalPhase force_ = SignalPhase::Red;
 };
 
 }  // namespace ds

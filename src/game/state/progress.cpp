@@ -9,12 +9,9 @@
 
 namespace ds {
 
-MenuSharedFields& SharedMenuFields() {
-  static MenuSharedFields fields;
-  return fields;
-}
+MenuSharedFields& SharedMenuFields(World& world) { return world.OwnedService<MenuSharedFields>(); }
 
-void ResetSharedMenuFields() { SharedMenuFields() = MenuSharedFields{}; }
+void ResetSharedMenuFields(World& world) { SharedMenuFields(world) = MenuSharedFields{}; }
 
 const Chapter* FindChapter(int modeNo) {
   static constexpr Chapter kChapters[] = {

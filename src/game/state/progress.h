@@ -8,9 +8,10 @@ namespace ds {
 
 class PrefsStore;
 class Component;
+class World;
 
-// The five fields other scenes reach through MenuManager.instance. They are owned by the process, so they outlive
-// the menu scene; every menu start makes them afresh.
+// The five fields other scenes reach through MenuManager.instance. They are owned by the world, so they outlive
+// the menu scene (and no other session sees them); every menu start makes them afresh.
 struct MenuSharedFields {
   int modeNo = 0;   // chapter 1..3
   int levelNo = 0;  // level index within the chapter (the quiz uses 9, 19, 29, 39)
@@ -18,8 +19,8 @@ struct MenuSharedFields {
   bool skipLevel = false;
   bool continueLevel = false;
 };
-MenuSharedFields& SharedMenuFields();
-void ResetSharedMenuFields();
+MenuSharedFields& SharedMenuFields(World& world);
+void ResetSharedMenuFields(World& world);
 
 struct Chapter {
   int modeNo;

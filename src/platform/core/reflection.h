@@ -22,6 +22,7 @@ namespace ds {
 
 using Json = nlohmann::json;
 class ClassInfo;
+class World;
 
 // ---- Asset references: names resolved by the asset catalogue (content/*.json) -----------------------------------
 struct SpriteRef {
@@ -140,7 +141,7 @@ Json WriteValue(const TypeInfo& type, const void* src);
 struct FieldInfo {
   std::string name;
   const TypeInfo* type = nullptr;
-  std::function<void*(void* self)> address;  // `self` is the most-derived object; ignored by static fields
+  std::function<void*(void* self)> address;  // `self` is the most-derived object; for class-wide fields the World
   bool isStatic = false;
 };
 
@@ -193,12 +194,13 @@ class ClassBuilder {
          false});
     return *this;
   }
-  // A class-wide field reached without an instance, `F& ()`.
+  // A class-wide field reached without an instance, `F& (World&)`: state the world keeps for the class.
   template <class Fn>
-    requires std::is_invocable_v<Fn>
+    requires std::is_invocable_v<Fn, World&>
   ClassBuilder& Static(std::string_view name, Fn accessor) {
-    using F = std::remove_reference_t<std::invoke_result_t<Fn>>;
-    info_.fields.push_back({std::string(name), &TypeOf<F>(), [accessor](void*) -> void* { return &accessor(); }, true});
+    using F = std::remove_reference_t<std::invoke_result_t<Fn, World&>>;
+    info_.fields.push_back({std::string(name), &TypeOf<F>(),
+                            [accessor](void* world) -> void* { return &accessor(*static_cast<World*>(world)); }, true});
     return *this;
   }
   // A public operation, bindable to buttons and callable from the console.

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/events.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/platform.h"
@@ -133,6 +134,19 @@ class World {
   void SetService(S* service) {
     services_[std::type_index(typeid(S))] = service;
   }
+  // A service the world owns, made on first use: state that outlives scene loads but not the world (so no test or
+  // session inherits another's).
+  template <class S>
+  S& OwnedService() {
+    if (S* s = Service<S>()) return *s;
+    auto owned = std::make_shared<S>();
+    S& ref = *owned;
+    owned_.push_back(std::move(owned));
+    SetService<S>(&ref);
+    return ref;
+  }
+  // Value events between subsystems.
+  EventBus& events() { return events_; }
   // World systems are owned by the world and stepped in the order added.
   template <class S>
   S& AddSystem(std::unique_ptr<S> system) {
@@ -262,6 +276,8 @@ class World {
   SceneSource* sceneSource_ = nullptr;
   std::function<bool(TypeKind, Name)> assetValidator_;
   std::unordered_map<std::type_index, void*> services_;
+  std::vector<std::shared_ptr<void>> owned_;
+  EventBus events_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
 
   std::vector<std::unique_ptr<GameObject>> sceneRoots_;

@@ -23,7 +23,7 @@
 #include "platform/gfx/name_map.h"
 #include "platform/gfx/shaders.h"
 #include "platform/gfx/shadow_fit.h"
-#include "platform/gfx/sprite_manifest.h"
+#include "platform/render/sprite_manifest.h"
 #include "platform/mesh/mesh_registry.h"
 
 namespace ds {

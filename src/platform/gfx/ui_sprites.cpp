@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gfx/sprite_manifest.h"
+#include "platform/render/sprite_manifest.h"
 
 namespace ds {
 namespace {

@@ -60,13 +60,15 @@ struct Cursor {
   GameObject* object = nullptr;
 };
 
-bool Member(const ClassInfo& cls, void* self, const std::string& name, Cursor& cur, std::string& error) {
+// A field of `self`; a class-wide one is the world's (`world` is null inside records, which have none).
+bool Member(const ClassInfo& cls, void* self, World* world, const std::string& name, Cursor& cur,
+            std::string& error) {
   const FieldInfo* f = cls.FindField(name);
-  if (!f) {
+  if (!f || (f->isStatic && !world)) {
     error = cls.name + " has no field " + name;
     return false;
   }
-  cur = {f->type, f->address(self), nullptr, nullptr};
+  cur = {f->type, f->address(f->isStatic ? static_cast<void*>(world) : self), nullptr, nullptr};
   return true;
 }
 
@@ -77,7 +79,7 @@ bool Advance(const Step& step, Cursor& cur, std::string& error) {
       return false;
     }
     const ClassInfo& cls = cur.component->classInfo();
-    return Member(cls, cls.self(cur.component), step.name, cur, error);
+    return Member(cls, cls.self(cur.component), &cur.component->world(), step.name, cur, error);
   }
   if (cur.object) {
     GameObject* o = cur.object;
@@ -116,7 +118,7 @@ bool Advance(const Step& step, Cursor& cur, std::string& error) {
     }
     case TypeKind::Record:
       if (step.isIndex) break;
-      return Member(t.cls(), cur.address, step.name, cur, error);
+      return Member(t.cls(), cur.address, nullptr, step.name, cur, error);
     case TypeKind::Component: {
       Component* c = ComponentTable().Get(*static_cast<SlotId*>(cur.address));
       if (!c) {
@@ -192,7 +194,7 @@ bool ResolvePlace(World& world, std::string_view expr, Place& place, std::string
   Cursor cur;
   if (steps.size() > 1 && !steps[1].isIndex) {
     const FieldInfo* f = cls->FindField(steps[1].name);
-    if (f && f->isStatic) return Chain({f->type, f->address(nullptr), nullptr, nullptr}, steps, 2, place, error);
+    if (f && f->isStatic) return Chain({f->type, f->address(&world), nullptr, nullptr}, steps, 2, place, error);
   }
   Component* instance = world.FindInstance(*cls);
   if (!instance) {

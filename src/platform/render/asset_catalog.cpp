@@ -9,6 +9,7 @@
 #include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/text_file.h"
+#include "platform/render/sprite_manifest.h"
 
 namespace ds {
 namespace {
@@ -61,19 +62,12 @@ std::string PngProblem(const std::filesystem::path& file) {
 
 // Every sprite's file stays inside the sprite folder and is a PNG. A bad one is reported, and the sprite keeps its
 // name (content may still refer to it); it is drawn as nothing, as a sound that cannot be read plays as silence.
-void CheckSpriteFiles(const std::filesystem::path& listFile, const nlohmann::json& list) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    const nlohmann::json& entry = list[i];
-    const auto file = entry.find("file");
-    if (file == entry.end() || !file->is_string()) continue;
-    const std::string name = entry["name"].get<std::string>();
-    const std::string where = listFile.string() + ": /" + std::to_string(i) + ": sprite \"" + name + "\": ";
-    const std::string relative = file->get<std::string>();
-    if (!IsContainedRelativePath(relative)) {
-      LogError(where + "\"" + relative + "\" must be a relative path inside " + listFile.parent_path().string());
-    } else if (const std::string problem = PngProblem(listFile.parent_path() / relative); !problem.empty()) {
-      LogError(where + problem);
-    }
+// Logs each listed sprite whose picture cannot be drawn.
+void CheckSpriteFiles(const std::filesystem::path& listFile, const SpriteManifest& manifest) {
+  for (size_t i = 0; i < manifest.sprites.size(); ++i) {
+    const SpriteDef& sprite = manifest.sprites[i];
+    if (const std::string problem = PngProblem(listFile.parent_path() / sprite.file); !problem.empty())
+      LogError(listFile.string() + ": sprite \"" + sprite.name + "\": " + problem);
   }
 }
 
@@ -149,10 +143,16 @@ bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& er
   for (const auto& file : files)
     if (!LoadMaterials(file, error)) return false;
 
-  nlohmann::json doc;
   const auto spritesFile = contentDir / "sprites" / "sprites.json";
-  if (!ReadJson(spritesFile, doc, error) || !ReadNames(spritesFile, doc, sprites_, error)) return false;
-  CheckSpriteFiles(spritesFile, doc);
+  const SpriteManifest sprites = LoadSpriteManifest(spritesFile);
+  if (!sprites.listRead) {
+    error = sprites.errors.front();
+    return false;
+  }
+  for (const std::string& problem : sprites.errors) LogError(problem);  // the entry is left out; the rest load
+  for (const std::string& name : sprites.names) sprites_.insert(Name(name).id());
+  CheckSpriteFiles(spritesFile, sprites);
+  nlohmann::json doc;
   const auto soundsFile = contentDir / "sounds" / "sounds.json";
   if (!ReadJson(soundsFile, doc, error) || !ReadNames(soundsFile, doc, clips_, error)) return false;
   for (const MaterialAsset& m : materials_) {

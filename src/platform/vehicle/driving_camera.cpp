@@ -28,8 +28,6 @@ Vec3 Flat(Vec3 v) {
 
 }  // namespace
 
-std::function<bool(World&)> DrivingCamera::resetToFirstView;
-
 DS_DEFINE_COMPONENT(DrivingCamera)
 void DrivingCamera::Describe(ClassBuilder<DrivingCamera>& c) {
   c.Field("viewCounter", &DrivingCamera::viewCounter)
@@ -63,7 +61,8 @@ void DrivingCamera::ApplyShake(float dt) {
 
 void DrivingCamera::ChangeView() {
   snap_ = true;
-  if (resetToFirstView && resetToFirstView(world())) {
+  CameraViewRule* rule = world().Service<CameraViewRule>();
+  if (rule && rule->ResetToFirstView(world())) {
     viewCounter = 0;
     return;
   }

@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
+#include "platform/vehicle/camera_view_rule.h"
 #include "platform/vehicle/control_scheme.h"
 #include "platform/vehicle/drive_input.h"
 
@@ -161,12 +162,11 @@ class DrivingCamera : public Component {
   float followSharpness = 6.0f;  // 1/s: how fast the chase view catches up with the car
   float topHeight = 16.0f;       // metres above the car in the parking view
 
-  // Moves to the next view; when `resetToFirstView` answers true, returns to view 0 instead (and sets the counter
-  // to 0). The game installs the hook.
+  // Moves to the next view; when the world's CameraViewRule answers true, returns to view 0 instead (and sets the
+  // counter to 0).
   void ChangeView();
   // A short jolt of the view that dies away (a hit); `strength` 1 is a firm knock.
   void Shake(float strength);
-  static std::function<bool(World&)> resetToFirstView;
   static constexpr int kViewCount = 3;
 
   void Update() override;

@@ -1,4 +1,4 @@
-#include "platform/gfx/sprite_manifest.h"
+#include "platform/render/sprite_manifest.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -86,11 +86,15 @@ SpriteManifest ParseSpriteManifest(std::string_view json, std::string_view fileL
     manifest.errors.push_back(std::string(fileLabel) + ": expected a list of sprites");
     return manifest;
   }
+  manifest.listRead = true;
   std::unordered_set<std::string> names;
   for (size_t i = 0; i < root.size(); ++i) {
     SpriteDef sprite;
     std::string problem;
     const std::string where = std::string(fileLabel) + "[" + std::to_string(i) + "]";
+    if (const auto name = root[i].is_object() ? root[i].find("name") : root[i].end();
+        root[i].is_object() && name != root[i].end() && name->is_string())
+      manifest.names.push_back(name->get<std::string>());
     if (!ReadEntry(root[i], sprite, problem)) {
       manifest.errors.push_back(where + problem);
     } else if (!names.insert(sprite.name).second) {

@@ -1,5 +1,6 @@
 #pragma once
-// The sprite list `content/sprites/sprites.json`: [{"name", "file", "w", "h", "border": [l, t, r, b]?}, ...].
+// The sprite list `content/sprites/sprites.json`: [{"name", "file", "w", "h", "border": [l, t, r, b]?}, ...]. The
+// one reader of that file: the renderer packs its pictures, the asset catalogue and the quiz check names against it.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,9 @@ struct SpriteDef {
 struct SpriteManifest {
   std::vector<SpriteDef> sprites;    // the valid entries, in file order
   std::vector<std::string> errors;   // one line per rejected entry or field, naming the file and the path inside it
+  std::vector<std::string> names;    // every entry's name, rejected entries' too: content may still name them (they
+                                     // draw as nothing)
+  bool listRead = false;             // false: the file could not be read as a list at all (errors says why)
 };
 
 // Parses manifest text. `fileLabel` names the file in error lines. Bad entries are skipped, good ones kept.

@@ -1,4 +1,4 @@
-#include "game/ads/daily_reward_payout.h"
+#include "game/menu/daily_reward_payout.h"
 
 #include "game/menu/menu_manager.h"
 #include "game/state/prefs_keys.h"

@@ -25,6 +25,8 @@ namespace ds::ads {
 
 class AdServices;
 
+// What `help ads` shows.
+extern const char* const kAdsUsage;
 Console::Command MakeAdsCommand(AdServices& services);
 
 }  // namespace ds::ads

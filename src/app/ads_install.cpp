@@ -1,7 +1,7 @@
-#include "platform/ads/ads_install.h"
+#include "app/ads_install.h"
 
 #include "platform/ads/ad_overlay.h"
-#include "platform/ads/ads_console.h"
+#include "app/ads_console.h"
 
 namespace ds {
 
@@ -13,7 +13,7 @@ ads::AdServices& InstallAds(GameSession& session) {
       world, world.platform().DeviceId(), prefs.parent_path() / "ad-consent", options.seed));
   world.SetService<ads::AdServices>(&services);
   services.SetOverlay(&CreateAdOverlay(world));
-  session.console().RegisterCommand("ads", ads::MakeAdsCommand(services));
+  session.console().RegisterCommand("ads", ads::kAdsUsage, ads::MakeAdsCommand(services));
   return services;
 }
 

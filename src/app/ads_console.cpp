@@ -1,4 +1,4 @@
-#include "platform/ads/ads_console.h"
+#include "app/ads_console.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,11 +11,17 @@
 namespace ds::ads {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: ads | ads fill RATE [primary|ostra] | ads latency SECONDS [primary|ostra] | "
+const std::string kUsage = std::string("usage: ") + kAdsUsage;
+
+}  // namespace
+
+const char* const kAdsUsage =
+    "ads | ads fill RATE [primary|ostra] | ads latency SECONDS [primary|ostra] | "
     "ads fail load|show KIND|none [primary|ostra] | ads fail init KIND|none | ads fail consent update|load|show|none | "
     "ads supported true|false | ads consent status STATUS|auto | ads consent answer consent|decline|none | "
     "ads consent form available|none | ads off | ads close | ads finish | ads skip";
+
+namespace {
 
 bool ParseNumber(const std::string& s, double& out) {
   char* end = nullptr;
