@@ -93,7 +93,7 @@ void Pedestrians::Start() {
   const LevelDef& level = *map->level();
   map_ = Ref<RoadMap>(map);
   if (Traffic* traffic = gameObject().GetComponent<Traffic>()) traffic_ = Ref<Traffic>(traffic);
-  const int perCrossing = chosen == TrafficDensity::Light ? 1 : 2;
+  const int perCrossing = 1;
   const RoadNetwork& roads = map->network();
   const int crossings = static_cast<int>(roads.crossings().size()) + static_cast<int>(roads.signals().size());
   const int normal = level.traffic.walkers >= 0 ? level.traffic.walkers
