@@ -453,6 +453,7 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
   w.Str(h.gameVersion);
   w.U64(h.contentHash);
   for (int v : {h.modeNo, h.levelNo, h.car, h.paint, h.rim, h.scheme, h.coins, h.unlock}) w.SignedVar(v);
+  w.SignedVar(h.traffic);
   w.U64(h.seed);
   w.U8(h.loadedBetweenFrames ? 1 : 0);
   w.V2(h.smoothedAxes);
@@ -483,7 +484,7 @@ bool DecodeReplay(std::span<const uint8_t> bytes, Replay& out, std::string& erro
     return refuse("it is not a Driving School replay file");
   if (bytes.size() < sizeof(kMagic) + 1 + 4) return refuse("it ends too soon");
   const uint8_t format = bytes[sizeof(kMagic)];
-  if (format != kReplayFormat)
+  if (format != kReplayFormat && format != 1)
     return refuse("it is in replay format " + std::to_string(format) + ", this game reads format " +
                   std::to_string(kReplayFormat));
   const std::span<const uint8_t> body = bytes.first(bytes.size() - 4);
@@ -503,6 +504,7 @@ bool DecodeReplay(std::span<const uint8_t> bytes, Replay& out, std::string& erro
   h.scheme = r.Int(-kMaxStoredIndex, kMaxStoredIndex, "control scheme");
   h.coins = r.Int(INT32_MIN, INT32_MAX, "coins");
   h.unlock = r.Int(INT32_MIN, INT32_MAX, "unlock counter");
+  h.traffic = format >= 2 ? r.Int(0, 2, "traffic density") : 0;
   h.seed = r.U64();
   h.loadedBetweenFrames = r.U8() != 0;
   h.smoothedAxes = r.V2("axis smoothing");

@@ -16,7 +16,8 @@
 
 namespace ds {
 
-inline constexpr uint8_t kReplayFormat = 1;
+// Format 2 adds the traffic density the drive had; a format 1 drive had no traffic and plays with none.
+inline constexpr uint8_t kReplayFormat = 2;
 // What the reader accepts: an hour of frames at 240 Hz, and no more of anything than such a drive could hold.
 inline constexpr uint32_t kMaxReplayFrames = 864'000;
 inline constexpr double kMaxReplaySeconds = 3600.0;
