@@ -13,7 +13,7 @@ constexpr float kProbeStep = 1.5f;     // metres between the points of the line 
 constexpr float kFollowSeconds = 2.0f;  // the gap kept to the car ahead
 constexpr float kStandOff = 2.0f;       // metres kept between the front and what it stops for
 constexpr float kGiveWaySeconds = 6.0f; // on a lesser road: what reaches the junction within this goes first
-constexpr float kWalkerSeconds = 5.0f;  // a walker at the kerb may step out when the car is further than this
+constexpr float kMeets = 3.4f;          // metres between its line and a car's way through a square that meet
 
 float Sq(float x) { return x * x; }
 
@@ -134,15 +134,15 @@ float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const Yi
       // The junction ahead: give way as the traffic does.
       if (junction < 0 || inSquare) continue;
       const int way = on.connector ? car.track : car.committed == car.track ? car.plan[0] : -1;
-      const bool inside = on.connector && on.junction == junction && graph.Meets(way, through);
+      const bool inside = on.connector && on.junction == junction && graph.Meets(way, through, kMeets);
       // A car let into the square counts once it moves off for it; one standing at its line waits for the car.
       const bool entering = !on.connector && way >= 0 && on.endJunction == junction && car.v > 0.5f &&
-                            on.waitAt - car.s - car.halfLength < 3.0f + 4.0f * car.v && graph.Meets(way, through);
+                            on.waitAt - car.s - car.halfLength < 3.0f + 4.0f * car.v && graph.Meets(way, through, kMeets);
       const bool sameWay = myPiece >= 0 && (car.track == myPiece || (on.connector && on.from == myPiece));
       if (sameWay) continue;
       bool wait = inside || entering;
       if (!wait && (mine == Priority::GiveWay || mine == Priority::Stop) && !on.connector && on.endJunction == junction &&
-          on.priority == Priority::Through && car.v > 0.5f && car.plan[0] >= 0 && graph.Meets(car.plan[0], through)) {
+          on.priority == Priority::Through && car.v > 0.5f && car.plan[0] >= 0 && graph.Meets(car.plan[0], through, kMeets)) {
         const float d = on.waitAt - car.s - car.halfLength;
         wait = d > -2.0f && d < car.v * kGiveWaySeconds;
       }

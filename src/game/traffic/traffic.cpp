@@ -29,7 +29,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr float kMetresPerCar = 60.0f;  // normal density: a car for this much lane in the city
+constexpr float kMetresPerCar = 70.0f;  // normal density: a car for this much lane in the city
 constexpr float kCityCruise = 13.0f;    // m/s: under the city's 50 km/h
 constexpr float kCarParkCruise = 4.5f;  // m/s: under the car park's 20 km/h
 constexpr int kMostCars = 60;

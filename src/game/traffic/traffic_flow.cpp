@@ -10,6 +10,7 @@ constexpr float kMaxBrake = 9.0f;        // m/s^2: the hardest a car brakes, whe
 constexpr float kAmberBrake = 3.0f;      // m/s^2: a car stops for amber if it can brake this gently
 constexpr float kApproach = 60.0f;       // metres before its line a car starts asking whether it may go
 constexpr float kStopHold = 1.0f;        // seconds standing at a STOP line before going on
+constexpr float kFullStop = 0.25f;       // m/s: standing, at a STOP line (under 1 km/h)
 constexpr float kGiveWaySeconds = 5.0f;  // a car gives way to what reaches the junction within this
 constexpr float kExitRoom = 8.0f;        // metres free beyond the square before a car enters it
 constexpr float kStuckLeave = 30.0f;     // seconds standing still before a car far from the player leaves
@@ -259,7 +260,11 @@ bool TrafficFlow::MayEnter(int i, int piece, float toLine, const TrafficStep& st
       const TrafficCar& other = cars_[k];
       if (!other.active || static_cast<int>(k) == i) continue;
       const TrafficTrack& on = tracks[other.track];
-      if (on.connector || on.endJunction != j || on.priority != Priority::Through || connector < 0 ||
+      const bool first = on.priority == Priority::Through ||
+                         (on.priority == Priority::Signal && on.signal >= 0 &&
+                          on.signal < static_cast<int>(step.phases.size()) &&
+                          (step.phases[on.signal] == SignalPhase::Green || step.phases[on.signal] == SignalPhase::Amber));
+      if (on.connector || on.endJunction != j || !first || connector < 0 ||
           std::find(tracks[connector].crosses.begin(), tracks[connector].crosses.end(), other.plan[0]) ==
               tracks[connector].crosses.end())
         continue;
@@ -314,7 +319,7 @@ void TrafficFlow::StepCar(int i, const TrafficStep& step, int playerPiece) {
   bool held = false;
   if (piece >= 0 && piece != car.committed && toLine < kApproach) {
     const TrafficTrack& way = tracks[piece];
-    if (way.priority == Priority::Stop && toLine < 3.0f && v < 0.3f) car.stoodAtLine += dt;
+    if (way.priority == Priority::Stop && toLine < 3.0f && v < kFullStop) car.stoodAtLine += dt;
     const bool may = MayEnter(i, piece, toLine, step, playerPiece);
     if (may && toLine < std::max(6.0f, Sq(v) / (2.0f * 2.5f) + 3.0f)) {
       car.committed = piece;

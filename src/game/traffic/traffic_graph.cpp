@@ -11,6 +11,7 @@ constexpr float kSample = 0.25f;       // metres between the points tested again
 constexpr float kLineReach = 20.0f;    // a stop line this far before a piece's end is where it waits
 constexpr float kTurnSine = 0.3f;      // a connector turning more than this is a turn, not straight on
 constexpr float kTurnGrip = 2.2f;      // m/s^2 sideways a car keeps to round a turn
+constexpr float kCornerRound = 4.0f;   // metres before and after a turn's corner its curve begins and ends
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -174,6 +175,13 @@ void TrafficGraph::Connect(const RoadNetwork& roads) {
     }
   }
   for (int p = 0; p < pieces; ++p) tracks_[p].entry = !fed[p];
+  // Where lights control some ways into a square, the ways without a light give way to them.
+  std::vector<bool> lit(roads.junctions().size(), false);
+  for (int p = 0; p < pieces; ++p)
+    if (tracks_[p].endJunction >= 0 && tracks_[p].priority == Priority::Signal) lit[tracks_[p].endJunction] = true;
+  for (int p = 0; p < pieces; ++p)
+    if (tracks_[p].endJunction >= 0 && lit[tracks_[p].endJunction] && tracks_[p].priority == Priority::Through)
+      tracks_[p].priority = Priority::GiveWay;
   // Connectors out of the same piece follow one another; any other pair whose ways meet crosses.
   for (size_t a = pieces; a < tracks_.size(); ++a)
     for (size_t b = pieces; b < tracks_.size(); ++b)
@@ -182,11 +190,10 @@ void TrafficGraph::Connect(const RoadNetwork& roads) {
         tracks_[a].crosses.push_back(static_cast<int>(b));
 }
 
-bool TrafficGraph::Meets(int c, std::span<const Vec3> points) const {
-  constexpr float kApart = 2.4f;  // metres between two ways' lines at which their cars' sides touch
+bool TrafficGraph::Meets(int c, std::span<const Vec3> points, float apart) const {
   for (const Vec3 p : tracks_[c].points)
     for (const Vec3 q : points)
-      if (glm::length(Ground(p) - Ground(q)) < kApart && std::fabs(p.y - q.y) < 2.0f) return true;
+      if (glm::length(Ground(p) - Ground(q)) < apart && std::fabs(p.y - q.y) < 2.0f) return true;
   return false;
 }
 
@@ -202,25 +209,31 @@ int TrafficGraph::AddConnector(int from, int to, int junction) {
   c.next = {to};
   const float turn = glm::dot(dirB, RightOf(dirA));
   c.turn = turn > kTurnSine ? 1 : turn < -kTurnSine ? 2 : 0;
-  // A quadratic curve whose control point is where the two ways meet.
+  // Straight on towards where the two ways meet, round a short curve there, straight on out: a car keeps to its
+  // lane through the square instead of cutting the corner.
   Vec2 control = 0.5f * (Ground(a) + Ground(b));
   const float det = Cross(dirA, dirB);
-  float radius = 1e3f;
+  float round = 0.0f;
   if (std::fabs(det) > 0.2f) {
     const Vec2 d = Ground(b) - Ground(a);
     const float t = Cross(d, dirB) / det;
-    const float u = Cross(d, dirA) / det;
+    const float u = Cross(dirA, d) / det;
     if (t > 0.0f && u > 0.0f) {
       control = Ground(a) + dirA * t;
-      radius = std::min(t, u);
+      round = std::min({t, u, kCornerRound});
     }
   }
-  constexpr int kSteps = 10;
-  for (int k = 0; k <= kSteps; ++k) {
+  const Vec2 in = control - dirA * round, out = control + dirB * round;
+  c.points.push_back(a);
+  constexpr int kSteps = 8;
+  const float rise = b.y - a.y;
+  for (int k = 0; k <= kSteps && round > 0.0f; ++k) {
     const float t = static_cast<float>(k) / kSteps;
-    const Vec2 p = (1 - t) * (1 - t) * Ground(a) + 2 * (1 - t) * t * control + t * t * Ground(b);
-    c.points.push_back({p.x, a.y + t * (b.y - a.y), p.y});
+    const Vec2 p = (1 - t) * (1 - t) * in + 2 * (1 - t) * t * control + t * t * out;
+    c.points.push_back({p.x, a.y + 0.5f * rise, p.y});
   }
+  c.points.push_back(b);
+  const float radius = round > 0.0f ? round : 1e3f;
   Measure(c);
   c.speed = std::clamp(std::sqrt(kTurnGrip * radius), std::min(4.0f, cruise_), cruise_);
   tracks_.push_back(std::move(c));

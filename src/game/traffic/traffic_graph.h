@@ -50,8 +50,8 @@ class TrafficGraph {
   int PieceAt(Vec3 p, Vec2 dir, float reach, float& along) const;
 
   static constexpr float kLaneWidth = 2.6f;  // metres across a lane, for what stands in it
-  // True when a car on connector `c` would come within a car's width of the way `points`.
-  bool Meets(int c, std::span<const Vec3> points) const;
+  // True when connector `c` comes within `apart` metres of the way `points` (at the default, two cars' sides touch).
+  bool Meets(int c, std::span<const Vec3> points, float apart = kLaneWidth - 0.2f) const;
 
  private:
   void AddLane(const std::vector<Vec3>& centre, float offset, int road, const RoadNetwork& roads);
