@@ -26,7 +26,7 @@ float Arrival(const Crossing& c, Vec3 at, Vec2 dir, float speed, float halfLengt
   if (side > c.halfWidth + 1.0f) return 1e9f;
   const float along = glm::dot(d, c.ahead);  // negative before the crossing, for traffic along `ahead`
   const float closing = speed * glm::dot(dir, c.ahead) * (along < 0.0f ? 1.0f : -1.0f);
-  const float gap = std::fabs(along) - c.halfDepth - halfLength - 0.5f;
+  const float gap = std::fabs(along) - c.halfDepth - halfLength;
   if (gap <= 0.0f) return 0.0f;
   if (closing <= 0.5f) return 1e9f;
   return gap / closing;
