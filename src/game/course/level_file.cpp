@@ -287,7 +287,7 @@ class LevelReader {
   bool Traffic(const Json& doc, LevelDef& level) {
     if (!doc.contains("traffic")) return true;
     const Json& j = doc["traffic"];
-    static constexpr std::string_view kKeys[] = {"cars", "walkers", "spawns", "crossings", "pullouts"};
+    static constexpr std::string_view kKeys[] = {"cars", "walkers", "spawns", "crossings"};
     if (!j.is_object()) return Fail("/traffic", "expected {\"cars\": n, \"walkers\": n, \"spawns\": [...], ...}");
     TrafficDef& t = level.traffic;
     if (!KnownKeys(j, "/traffic", kKeys) || (j.contains("cars") && !Int(j, "/traffic", "cars", t.cars, 0, 60)) ||
@@ -303,17 +303,7 @@ class LevelReader {
       }
       return true;
     };
-    if (!places("spawns", t.spawns) || !places("crossings", t.crossings)) return false;
-    if (!j.contains("pullouts")) return true;
-    const Json& bays = j["pullouts"];
-    if (!bays.is_array() || bays.size() > 50) return Fail("/traffic/pullouts", "expected a list of at most 50 bays");
-    for (size_t i = 0; i < bays.size(); ++i) {
-      if (!bays[i].is_number_integer() || bays[i].get<long long>() < 0 ||
-          bays[i].get<long long>() >= static_cast<long long>(level.bays.size()))
-        return Fail("/traffic/pullouts/" + std::to_string(i), "expected the index of one of the level's bays");
-      t.pullOuts.push_back(bays[i].get<int>());
-    }
-    return true;
+    return places("spawns", t.spawns) && places("crossings", t.crossings);
   }
 
   bool Sign(const Json& j, const std::string& at, std::vector<SignDef>& out) {

@@ -67,14 +67,13 @@ struct ZoneDef {
 };
 
 // The level's traffic: how many cars and walkers at normal density (-1: as many as its roads call for), places
-// where cars come onto the map besides the lanes' own starts, zebra crossings besides those the crossing boards
-// mark, and the parking bays whose cars pull out.
+// where cars come onto the map besides the lanes' own starts, and zebra crossings besides those the crossing
+// boards mark.
 struct TrafficDef {
   int cars = -1;
   int walkers = -1;
   std::vector<GateDef> spawns;     // at, heading (the way cars drive off)
   std::vector<GateDef> crossings;  // at, heading (the way traffic drives over it), width
-  std::vector<int> pullOuts;       // indices into bays
 };
 
 struct LevelDef {
