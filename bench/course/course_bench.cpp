@@ -1,8 +1,9 @@
-// The course scene: load time with all 60 levels, the cost of a frame parked and while driving, and how fast the
-// autopilot drives a real course headless.
+// The course scene: load time with all 60 levels, the cost of a frame parked and while driving, how fast the
+// autopilot drives a real course headless, and the driving examiner's share of a frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "game/course/level_builder.h"
 #include "game/course/level_file.h"
 #include "game/course/speed_readout.h"
+#include "game/examiner/examiner.h"
 #include "game/state/progress.h"
 #include "platform/core/binding.h"
 #include "platform/core/log.h"
@@ -163,23 +165,35 @@ void BM_CourseFrameDriving(benchmark::State& state) {
 }
 BENCHMARK(BM_CourseFrameDriving)->Unit(benchmark::kMicrosecond);
 
+// The course `state` names (chapter, level) for the autopilot to drive: its start page closed, the autopilot on.
+// No ad fills: the course alone is measured.
+struct AutopilotCourse {
+  Session& s;
+  int modeNo, levelNo;
+  AutopilotCourse(Session& session, const benchmark::State& state)
+      : s(session), modeNo(static_cast<int>(state.range(0))), levelNo(static_cast<int>(state.range(1))) {}
+  bool Quiet() { return s.Run("ads consent status not-required") && s.Run("ads fill 0"); }
+  bool Start() {
+    s.StartCourse(modeNo, levelNo);
+    const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
+    const std::string page = "/Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start";
+    return (modeNo == 3 || s.Run("press " + page)) && s.Run("autopilot on");
+  }
+};
+
 // The autopilot driving a real course from its start to its finish, as the course tests do: one iteration is one
 // drive, its scene load off the clock. sim_s_per_wall_s is the headroom a headless run has over real time.
 void BM_AutopilotDrive(benchmark::State& state) {
-  const int modeNo = static_cast<int>(state.range(0)), levelNo = static_cast<int>(state.range(1));
   Session s(DS_CONTENT_DIR);
   World& world = s.session->world();
-  // No ad fills: the course alone is measured.
-  if (!s.Run("ads consent status not-required") || !s.Run("ads fill 0")) state.SkipWithError("ads set-up failed");
-  const char* pages = modeNo == 1 ? "CityInstructions" : "MultiStoryInstructions";
-  const std::string startPage = "/Canvas/" + std::string(pages) + "/Page" + std::to_string(levelNo) + "/Start";
+  AutopilotCourse course(s, state);
+  if (!course.Quiet()) state.SkipWithError("ads set-up failed");
   const int frameLimit = static_cast<int>(125.0 / kFrame);  // past any countdown
   double simulated = 0.0;
   int finished = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    s.StartCourse(modeNo, levelNo);
-    const bool ready = (modeNo == 3 || s.Run("press " + startPage)) && s.Run("autopilot on");
+    const bool ready = course.Start();
     GameManager* gm = GameManager::instance.get();
     if (!ready || !gm || !gm->timerGoing) {
       state.SkipWithError("the course did not start");
@@ -202,6 +216,50 @@ BENCHMARK(BM_AutopilotDrive)
     ->Args({3, 19})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The driving examiner's share of a frame while the autopilot drives a real course: each iteration runs one frame
+// of the drive with the examiner held back, then times the examiner's step over that frame's movement alone (every
+// rule checked against the level's boards, lines, lanes and zones). frame_us is the rest of that frame.
+void BM_ExaminerPerFrame(benchmark::State& state) {
+  Session s(DS_CONTENT_DIR);
+  World& world = s.session->world();
+  AutopilotCourse course(s, state);
+  if (!course.Quiet()) state.SkipWithError("ads set-up failed");
+  auto start = [&] { return course.Start() && Examiner::instance; };
+  if (!start()) {
+    state.SkipWithError("the course did not start");
+    return;
+  }
+  double frameSeconds = 0.0;
+  int frames = 0;
+  for (auto _ : state) {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || !gm->timerGoing) {  // finished: drive it again
+      if (!start()) break;
+      gm = GameManager::instance.get();
+    }
+    Examiner& examiner = *Examiner::instance.get();
+    examiner.engaged = false;
+    const auto frameBegin = std::chrono::steady_clock::now();
+    world.Frame(kFrame);
+    const auto examinerBegin = std::chrono::steady_clock::now();
+    examiner.engaged = true;
+    examiner.Update();
+    const auto examinerEnd = std::chrono::steady_clock::now();
+    frameSeconds += std::chrono::duration<double>(examinerBegin - frameBegin).count();
+    ++frames;
+    state.SetIterationTime(std::chrono::duration<double>(examinerEnd - examinerBegin).count());
+  }
+  state.counters["frame_us"] = frames ? 1e6 * frameSeconds / frames : 0.0;
+  if (const Examiner* examiner = Examiner::instance.get()) state.counters["faults"] = static_cast<double>(examiner->faults.size());
+}
+BENCHMARK(BM_ExaminerPerFrame)
+    ->ArgNames({"chapter", "level"})
+    ->Args({1, 24})
+    ->Args({2, 14})
+    ->Args({3, 19})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ds

@@ -111,8 +111,10 @@ void ExaminerTest::SpeedingMinors(int count) {
 void ExaminerTest::FinishLawfully() {
   const RoadMap* map = world().FindObjectOfType<RoadMap>();
   ASSERT_TRUE(map && map->level());
-  Place({Ground(map->level()->start), map->level()->startHeading, 0.0f}, 0.0f, 0.0f);
-  Ok("autopilot on");
+  if (!Ok("autopilot status").value("engaged", false)) {
+    Place({Ground(map->level()->start), map->level()->startHeading, 0.0f}, 0.0f, 0.0f);
+    Ok("autopilot on");
+  }
   const GameManager* gm = GameManager::instance.get();
   for (int frame = 0; frame < 125 * 60 && gm->timerGoing; ++frame) Ok("frames 1");
   Ok("autopilot off");

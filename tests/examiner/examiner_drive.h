@@ -41,8 +41,8 @@ class ExaminerTest : public CourseTest {
   float OverTheLine(const Lane& lane);
   // `count` minor faults for speeding, each its own short time over the limit on city 1's first straight.
   void SpeedingMinors(int count);
-  // Puts the car back at the level's start and lets the autopilot, which keeps every rule, drive to the finish; runs
-  // until the completed panel shows.
+  // Puts the car back at the level's start (unless the autopilot already drives it) and lets the autopilot, which
+  // keeps every rule, drive to the finish; runs until the completed panel shows.
   void FinishLawfully();
   // A stored int; 0 when it is missing, as the game reads it.
   int Stored(const std::string& key);

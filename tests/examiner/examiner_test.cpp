@@ -255,5 +255,50 @@ TEST_F(ExaminerTest, SwitchedOffItMarksNothingAndChangesNoCourseResult) {
   EXPECT_EQ(off.stars, on.stars);
 }
 
+// WATCH on a fault of the completed panel plays the drive just ended from about three seconds before the fault: run
+// on from there, the car comes to where the fault was given. The drive is the player's own from the start: a car set
+// anywhere by hand, or lights held, and the replay could not follow.
+TEST_F(ExaminerTest, WatchPlaysTheDriveFromJustBeforeTheFault) {
+  StartCourse(1, 0);  // nothing forced from the console either: the lights run their own cycle
+  CloseStartPage(1, 0);
+  for (int frame = 0; frame < 600 && Get("Examiner.serious").get<int>() == 0; ++frame) Step(kCityNorth, 70.0f);
+  Drive(kCityNorth, 30.0f, 1.0f);
+  Ok("autopilot on");  // on to the finish from here
+  FinishLawfully();
+  const nlohmann::json faults = Get("Examiner.faults");
+  int row = 0;
+  while (row < static_cast<int>(faults.size()) && faults[row]["rule"] != "speeding") ++row;
+  ASSERT_LT(row, static_cast<int>(faults.size()));
+  const nlohmann::json fault = faults[row];
+  const std::string watch = "/Canvas/CompletePanel/DrivingTest/Card/Row" + std::to_string(row) + "/Watch";
+  Ok("press " + watch);
+  const nlohmann::json status = Ok("replay status");
+  EXPECT_EQ(status["state"], "playing");
+  const int from = fault["frame"].get<int>() - 180;
+  ASSERT_GT(from, 0);
+  EXPECT_EQ(status["frame"], from);
+  Ok("replay seek " + std::to_string(from + 180));
+  const Vec3 at = Car().transform().position();
+  EXPECT_NEAR(at.x, fault["position"][0].get<float>(), 1.0f);  // a frame at 70 km/h is 0.3 m
+  EXPECT_NEAR(at.z, fault["position"][2].get<float>(), 1.0f);
+  Ok("replay exit");
+}
+
+// The menu keeps the passed tests: a licence badge on the button of each level passed, and the count on the chapter
+// screen.
+TEST_F(ExaminerTest, TheMenuShowsThePassedTests) {
+  Ok("pref set DrivingTest1_0 int 2");
+  Ok("pref set DrivingTest2_0 int 2");
+  Ok("pref set DrivingTest3_19 int 1");  // failed: no badge, not counted
+  Ok("wait 10.1");
+  Ok("press /Canvas/MenuPanel/Play");
+  Ok("wait 2.1");
+  EXPECT_EQ(TextAt("/Canvas/ModesPanel/Licence/Label"), "Driving tests passed: 2 of 60");
+  Ok("press /Canvas/ModesPanel/Chapter1");
+  Ok("wait 2.1");
+  EXPECT_TRUE(Shown("/Canvas/LevelPanel/ChapterOne/Level1/Plate/Licence"));
+  EXPECT_FALSE(Shown("/Canvas/LevelPanel/ChapterOne/Level2/Plate/Licence")) << "not passed";
+}
+
 }  // namespace
 }  // namespace ds::test

@@ -16,6 +16,8 @@ constexpr float kRoadThickness = 0.2f;
 constexpr float kKerbWidth = 0.3f;
 constexpr float kKerbHeight = 0.12f;
 constexpr float kLineWidth = 0.15f;
+constexpr float kArrowEvery = 12.0f;  // metres between the arrows painted on a one-way road
+constexpr float kZebraPitch = 1.0f;   // metres from one zebra stripe to the next, across the road
 constexpr float kDeckThickness = 0.3f;
 constexpr float kWallThickness = 0.3f;
 constexpr float kGroundMargin = 40.0f;
@@ -100,6 +102,21 @@ Looks AreaLooks(const std::string& area) {
   return {"course_pavement", "course_asphalt", "course_line_white"};
 }
 
+// A one-way road's arrows, pointing the way it is driven: a shaft and a two-bar head lying on the road.
+void AddArrows(const Span& span, float s0, float s1, const std::string& id, std::string_view material, Json& track) {
+  constexpr float kHead = 1.2f, kSplay = 35.0f;
+  int n = 0;
+  for (float s = s0 + 0.5f * kArrowEvery; s + 2.0f < s1; s += kArrowEvery, ++n) {
+    const std::string arrow = id + "Arrow" + std::to_string(n);
+    track.push_back(SpanBox(arrow, span, s - 1.5f, s + 1.4f, 0.0f, 0.3f, 0.03f, material, false));
+    const float back = 0.5f * kHead * std::cos(glm::radians(kSplay)), out = 0.5f * kHead * std::sin(glm::radians(kSplay));
+    for (float side : {-1.0f, 1.0f})
+      track.push_back(Node(arrow + (side < 0 ? "L" : "R"), span.At(s + 1.5f - back, side * out, 0.015f),
+                           span.rotation - Vec3(0.0f, side * kSplay, 0.0f), {0.3f, 0.03f, kHead},
+                           Json::array({Renderer("box", {material})})));
+  }
+}
+
 void AddRoad(const RoadDef& road, size_t r, const Looks& looks, Json& track) {
   const size_t n = road.points.size();
   auto bends = [&](size_t i) {  // an interior point where the road turns
@@ -121,6 +138,7 @@ void AddRoad(const RoadDef& road, size_t r, const Looks& looks, Json& track) {
                                 kKerbWidth, kKerbHeight, "course_kerb", true));
     if (road.lines && s1 - s0 > 3.0f)
       track.push_back(SpanBox(id + "Line", span, s0 + 1.0f, s1 - 1.0f, 0.0f, kLineWidth, 0.02f, looks.line, false));
+    if (road.oneWay) AddArrows(span, s0, s1, id, looks.line, track);
     if (bends(i + 1)) {
       const Vec3 corner = road.points[i + 1];
       track.push_back(Node(base + "Corner" + std::to_string(i + 1), corner - Vec3(0, 0.5f * kRoadThickness, 0),
@@ -128,6 +146,19 @@ void AddRoad(const RoadDef& road, size_t r, const Looks& looks, Json& track) {
                            Json::array({Renderer("box", {looks.road}), {{"type", "BoxCollider"}}})));
     }
   }
+}
+
+// The zebra of a pedestrian-crossing board: white stripes across the road where its crossing lies.
+void AddZebra(const SignDef& sign, size_t i, Json& track) {
+  const float h = glm::radians(sign.heading);
+  const Vec3 ahead{-std::sin(h), 0.0f, -std::cos(h)}, across{std::cos(h), 0.0f, -std::sin(h)};
+  const Vec3 centre = sign.at + ahead * kCrossingPastBoard + Vec3(0.0f, 0.0125f, 0.0f);
+  const int stripes = static_cast<int>(sign.width / kZebraPitch);
+  for (int k = 0; k < stripes; ++k)
+    track.push_back(Node("Zebra" + std::to_string(i) + "_" + std::to_string(k),
+                         centre + across * ((static_cast<float>(k) - 0.5f * static_cast<float>(stripes - 1)) * kZebraPitch),
+                         {0.0f, sign.heading, 0.0f}, {0.5f, 0.025f, 3.0f},
+                         Json::array({Renderer("box", {"course_line_white"})})));
 }
 
 Json Piece(const std::string& name, const PieceLook& look, const PieceDef& piece, bool obstacle) {
@@ -286,6 +317,8 @@ Json BuildLevelGeometry(const LevelDef& level) {
 
   // Pieces sit directly under the level object, not in groups: every level of nesting costs load time.
   for (size_t r = 0; r < level.roads.size(); ++r) AddRoad(level.roads[r], r, looks, pieces);
+  for (size_t i = 0; i < level.signs.size(); ++i)
+    if (level.signs[i].tag == "pedestrianwalk") AddZebra(level.signs[i], i, pieces);
   for (size_t d = 0; d < level.decks.size(); ++d) {
     const DeckDef& deck = level.decks[d];
     pieces.push_back(Node("Deck" + std::to_string(d), deck.at - Vec3(0, 0.5f * kDeckThickness, 0), Vec3(0.0f),

@@ -142,16 +142,9 @@ class LevelReader {
     if (!j.contains(key)) return required ? Fail(where, "missing") : true;
     const Json& v = j[key];
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-      return Fail(where, "expected a number from " + Short(lo) + " to " + Short(hi));
+      return Fail(where, "expected a number from " + ShortNumber(lo) + " to " + ShortNumber(hi));
     out = v.get<float>();
     return true;
-  }
-
-  static std::string Short(float v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
   }
 
   bool Angle(const Json& j, const std::string& at, float& out) {

@@ -48,6 +48,9 @@ struct GateDef {
 
 // A traffic sign board: its trigger across the road at `at`, the post beside the road on `side`, the plate facing
 // the traffic that drives on with `heading`.
+// Metres past a pedestrian-crossing board to the crossing itself, where its zebra is painted.
+inline constexpr float kCrossingPastBoard = 10.0f;
+
 struct SignDef {
   std::string tag;  // one of the 29 board tags
   Vec3 at{0.0f};

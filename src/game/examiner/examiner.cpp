@@ -115,15 +115,25 @@ void Examiner::ShowCard(const Fault& fault) {
   if (!card) return;
   if (GameObject* slot = card->parent())
     for (int i = 0; i < slot->childCount(); ++i) slot->GetChild(i)->SetActive(false);
-  const bool minorFault = fault.severity == "minor";
-  if (Image* plate = faultPlate.get())
-    plate->color = minorFault ? minorColor : fault.severity == "serious" ? seriousColor : dangerousColor;
+  if (Image* plate = faultPlate.get()) plate->color = SeverityColor(fault.severity, false);
   if (Image* sign = faultSign.get()) sign->sprite = SpriteRef{Name(fault.sign)};
   std::string title = fault.severity + " fault";
   std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
   if (Text* t = faultTitle.get()) t->text = title;
   if (Text* t = faultText.get()) t->text = fault.text;
   card->SetActive(true);
+  carded_ = static_cast<int>(&fault - faults.data());
+}
+
+void Examiner::Reword(int index) {
+  const GameObject* card = faultCard.get();
+  if (index != carded_ || !card || !card->activeSelf()) return;
+  if (Text* t = faultText.get()) t->text = faults[index].text;
+}
+
+Color Examiner::SeverityColor(const std::string& severity, bool onLight) const {
+  if (severity == "minor") return onLight ? Color{0.29f, 0.36f, 0.44f, 1.0f} : minorColor;
+  return severity == "serious" ? seriousColor : dangerousColor;
 }
 
 int Examiner::DriveFrame() const {

@@ -74,6 +74,8 @@ class Examiner : public Component {
   // "Driving test passed — 2 minor faults", "Driving test failed — 1 serious fault", ...
   std::string Summary() const;
   bool Passes() const;
+  // A severity's colour: the card's plate, or (`onLight`) its words on a light background.
+  Color SeverityColor(const std::string& severity, bool onLight) const;
   // The marking table in use; null when it could not be read.
   const MarkingTable* table() const { return table_.get(); }
 
@@ -119,9 +121,12 @@ class Examiner : public Component {
   int Give(const char* rule, Severity severity, std::string text, const char* sign, Vec3 at, int upgrade = -1,
            bool card = true);
   void ShowCard(const Fault& fault);
+  // A lasting fault got worse without changing severity: the card, if it still shows that fault, says so.
+  void Reword(int index);
   void Count();
   int DriveFrame() const;
 
+  int carded_ = -1;  // the fault the card shows
   std::shared_ptr<const MarkingTable> table_;
   Ref<RoadMap> map_;
   const LevelDef* level_ = nullptr;

@@ -47,6 +47,7 @@ void Examiner::BeginLevel(RoadMap& map) {
   lastPhase_.assign(lines, -1);
   couldStop_.assign(lines, false);
   faults.clear();
+  carded_ = -1;
   faults.reserve(32);
   Count();
   verdict.clear();
@@ -133,6 +134,7 @@ void Examiner::CheckSpeed(float kmh, float dt, Vec3 at) {
     Give("speeding", severity, std::move(text), sign.c_str(), at, speeding_.fault);
   } else {
     faults[speeding_.fault].text = std::move(text);  // the same fault, the worst speed kept; no new card
+    Reword(speeding_.fault);
   }
 }
 

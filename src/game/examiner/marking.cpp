@@ -123,7 +123,7 @@ class MarkingReader {
     if (!j.contains(key)) return Fail(at + "/" + key, "missing");
     const Json& v = j[key];
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-      return Fail(at + "/" + key, "expected a number from " + Short(lo) + " to " + Short(hi));
+      return Fail(at + "/" + key, "expected a number from " + ShortNumber(lo) + " to " + ShortNumber(hi));
     out = v.get<float>();
     return true;
   }
@@ -148,13 +148,6 @@ class MarkingReader {
     error_ = label_ + ": " + (at.empty() ? "/" : at) + ": " + what;
     return false;
   }
-  static std::string Short(float v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
-  }
-
   std::string label_;
   std::string error_;
 };

@@ -44,6 +44,8 @@ void TestSheet::OnEnable() {
     std::string head = when;
     head[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(head[0])));
     SetText(row, "When", head);
+    if (GameObject* label = row->FindChild("When"))
+      if (Text* t = label->GetComponent<Text>()) t->color = examiner->SeverityColor(f.severity, true);
     SetText(row, "Text", f.text);
     if (GameObject* sign = row->FindChild("Sign"))
       if (Image* image = sign->GetComponent<Image>()) image->sprite = SpriteRef{Name(f.sign)};

@@ -5,6 +5,8 @@
 #include "game/course/level_file.h"
 
 namespace ds {
+
+static_assert(RoadNetwork::kCrossingAhead == kCrossingPastBoard, "the crossing lies where its zebra is painted");
 namespace {
 
 constexpr float kSameFloor = 1.5f;      // metres of height within which a point is on a road's floor

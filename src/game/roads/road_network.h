@@ -111,7 +111,7 @@ class RoadNetwork {
   float LaneOffset(const RoadSpan& span) const { return span.twoWay ? 0.5f * span.halfWidth : 0.0f; }
 
   static constexpr float kStopLineSetBack = 1.0f;  // metres from a junction's square to its STOP line
-  static constexpr float kCrossingAhead = 10.0f;   // metres from a crossing board to its crossing
+  static constexpr float kCrossingAhead = 10.0f;   // metres from a crossing board to its crossing (its zebra's)
 
  private:
   void AddSpans(const LevelDef& level);

@@ -71,7 +71,6 @@ Json WalkerNode(int i) {
 Json Stripes(int c, const Crossing& x) {
   Json stripes = Json::array();
   const float yaw = glm::degrees(std::atan2(-x.ahead.x, -x.ahead.y));
-  const Quat turn = QuatFromEulerDegrees({0.0f, yaw, 0.0f});
   int k = 0;
   for (float u = -x.halfWidth + 0.5f * kStripe + 0.2f; u <= x.halfWidth - 0.5f * kStripe - 0.2f; u += 2.0f * kStripe) {
     const Vec2 at = Ground(x.at) + RightOf(x.ahead) * u;
@@ -80,7 +79,6 @@ Json Stripes(int c, const Crossing& x) {
     stripe["rotation"] = V({0.0f, yaw, 0.0f});
     stripes.push_back(std::move(stripe));
   }
-  (void)turn;
   return {{"name", "Crossing" + std::to_string(c)}, {"children", std::move(stripes)}};
 }
 
@@ -107,7 +105,11 @@ void Pedestrians::Start() {
 
   Json nodes = Json::array();
   for (size_t i = 0; i < flow_->walkers().size(); ++i) nodes.push_back(WalkerNode(static_cast<int>(i)));
-  for (size_t c = 0; c < flow_->crossings().size(); ++c) nodes.push_back(Stripes(static_cast<int>(c), flow_->crossings()[c]));
+  // Stripes where the level has none: the crossings at the lights and those the level file adds (its crossing
+  // boards' zebras are part of the level's own geometry).
+  for (size_t c = 0; c < flow_->crossings().size(); ++c)
+    if (flow_->crossings()[c].signal >= 0 || c < level.traffic.crossings.size())
+      nodes.push_back(Stripes(static_cast<int>(c), flow_->crossings()[c]));
   std::vector<NodeData> parsed;
   std::string error;
   if (!ParseNodes(nodes, level.file + " walkers", {}, parsed, error) ||

@@ -7,6 +7,13 @@
 
 namespace ds {
 
+std::string ShortNumber(float value) {
+  std::string s = std::to_string(value);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
 bool FitsFloat(const nlohmann::json& value) {
   return value.is_number() && std::isfinite(value.get<double>()) &&
          std::fabs(value.get<double>()) <= std::numeric_limits<float>::max();

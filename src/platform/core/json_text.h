@@ -19,6 +19,9 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
 // True for a number a float holds: finite and within its range (a larger one would become an infinity on the way).
 bool FitsFloat(const nlohmann::json& value);
 
+// A number as a reader's message shows it: no trailing zeros ("0.5", "360").
+std::string ShortNumber(float value);
+
 // True when `text` is well-formed UTF-8 (no stray, overlong or surrogate sequences), which JSON text must be.
 bool IsUtf8(std::string_view text);
 
