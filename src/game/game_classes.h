@@ -6,6 +6,7 @@ void RegisterStateClasses();
 void RegisterCourseClasses();
 void RegisterGuidanceClasses();
 void RegisterRoadsClasses();
+void RegisterTrafficClasses();
 void RegisterAutopilotClasses();
 void RegisterExaminerClasses();
 void RegisterReplayClasses();
@@ -21,6 +22,7 @@ inline void RegisterGameClasses() {
   RegisterCourseClasses();
   RegisterGuidanceClasses();
   RegisterRoadsClasses();
+  RegisterTrafficClasses();
   RegisterAutopilotClasses();
   RegisterExaminerClasses();
   RegisterReplayClasses();

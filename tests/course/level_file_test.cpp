@@ -128,6 +128,9 @@ TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
       {"/route", Json::array(), "/route: every level needs a route of at least two points"},
       {"/route", Json::array({Json::array({0, 0}), Json::array({0, -60})}), "/route: the route never crosses the finish"},
       {"/route/2", Json::array({30, 3.3, -60}), "/route: the route never crosses the finish"},  // a floor above it
+      {"/traffic/cars", 61, "/traffic/cars: expected an integer from 0 to 60"},
+      {"/traffic/buses", 2, "/traffic/buses: unknown key"},
+      {"/traffic/crossings", Json::array({{{"at", Json::array({0})}}}), "/traffic/crossings/0/at: expected [x, z]"},
       {"", Json::array(), "/: expected a level object"},
   };
   for (const Case& c : cases) {

@@ -28,6 +28,7 @@ VehicleController& ExaminerTest::Car() {
 }
 
 void ExaminerTest::Begin(int modeNo, int levelNo, const std::string& phase) {
+  Ok("pref set TrafficDensity string off");  // each rule on its own, on an empty road
   StartCourse(modeNo, levelNo);
   if (modeNo != 3) CloseStartPage(modeNo, levelNo);
   Ok("set RoadMap.forcedPhase " + phase);

@@ -18,8 +18,9 @@ namespace {
 
 Replay Sample() {
   Replay r;
-  // Version, content, chapter 2 level 7, car 3 with paint 4 and rims 5, scheme 1, -15 coins, unlock counter 6, seed.
-  r.header = {"0.1", 0x1234abcd5678ef00ull, 2, 7, 3, 4, 5, 1, -15, 6, 99, false, {0.5f, -1.0f},
+  // Version, content, chapter 2 level 7, car 3 with paint 4 and rims 5, scheme 1, -15 coins, unlock counter 6,
+  // light traffic, seed.
+  r.header = {"0.1", 0x1234abcd5678ef00ull, 2, 7, 3, 4, 5, 1, -15, 6, 1, 99, false, {0.5f, -1.0f},
               DriveOutcome::Completed, 2, 61.25f};
   r.widgets = {"/Canvas/Hud/Pause", "/Canvas/Hud/Controls/SteeringWheel/Wheel"};
   const auto frame = [&](double dt, InputFrame in) {
@@ -118,9 +119,9 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
   const ReplayHeader& a = r.header;
   const ReplayHeader& b = back.header;
   EXPECT_EQ(std::tie(a.gameVersion, a.contentHash, a.modeNo, a.levelNo, a.car, a.paint, a.rim, a.scheme, a.coins,
-                     a.unlock, a.seed, a.loadedBetweenFrames, a.outcome, a.hits),
+                     a.unlock, a.traffic, a.seed, a.loadedBetweenFrames, a.outcome, a.hits),
             std::tie(b.gameVersion, b.contentHash, b.modeNo, b.levelNo, b.car, b.paint, b.rim, b.scheme, b.coins,
-                     b.unlock, b.seed, b.loadedBetweenFrames, b.outcome, b.hits));
+                     b.unlock, b.traffic, b.seed, b.loadedBetweenFrames, b.outcome, b.hits));
   EXPECT_EQ(std::tie(a.smoothedAxes, a.elapsed), std::tie(b.smoothedAxes, b.elapsed));
   EXPECT_EQ(back.widgets, r.widgets);
   ASSERT_EQ(back.frames.size(), r.frames.size());

@@ -20,8 +20,9 @@ void CheckLabels(const GameObject& o, CanvasSize canvas, const std::string& wher
   if (!o.activeInHierarchy()) return;
   if (const Text* t = o.GetComponent<Text>(); t && !t->text.empty()) {
     UiRect r;
-    if (ComputeRect(o, canvas, r) && r.w > 0 && r.h > 0)
+    if (ComputeRect(o, canvas, r) && r.w > 0 && r.h > 0) {
       EXPECT_TRUE(TextFits(*t, FittedFontSize(*t, r, kLargest), r)) << where << ": \"" << t->text << "\" at " << o.path();
+    }
   }
   for (int i = 0; i < o.childCount(); ++i) CheckLabels(*o.GetChild(i), canvas, where);
 }

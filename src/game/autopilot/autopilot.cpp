@@ -6,12 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "game/autopilot/driving_route.h"
+#include "game/autopilot/traffic_yield.h"
 #include "game/course/game_manager.h"
 #include "game/examiner/examiner.h"
 #include "game/guidance/instructions.h"
 #include "game/roads/lane_line.h"
 #include "game/roads/obstacle_footprints.h"
 #include "game/roads/road_map.h"
+#include "game/traffic/pedestrians.h"
+#include "game/traffic/traffic.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
@@ -36,6 +39,7 @@ namespace {
 
 constexpr float kFinishSpeed = 2.0f;     // m/s: rolls onto the finish line, where the course stops the car
 constexpr float kDeceleration = 2.2f;    // m/s^2: gentle braking for the bends ahead
+constexpr float kTrafficDeceleration = 3.0f;  // m/s^2: braking for traffic and walkers ahead
 constexpr float kSignalAfterZone = 30.0f;  // metres: the indicator stays on through the turn after a zone
 constexpr float kStandstill = 0.5f;      // m/s: below this a held brake would select reverse
 constexpr float kCornerDegrees = 50.0f;  // a route point turning this much is a corner, not part of a curve
@@ -133,7 +137,19 @@ void Autopilot::Drive(VehicleController& car, const RoadMap* map) {
 
   // Pedals: a speed the bends and the finish ahead allow, held with the throttle and the brake.
   float safe = follower_.SafeSpeed(points, at, cruiseKmh / 3.6f, kFinishSpeed, kDeceleration);
-  if (map) safe = std::min(safe, lawful_.Allowed(*map, Along(at), std::abs(speed), dt, kDeceleration));
+  if (map) {
+    safe = std::min(safe, lawful_.Allowed(*map, Along(at), std::abs(speed), dt, kDeceleration));
+    const Traffic* traffic = map->gameObject().GetComponent<Traffic>();
+    const Pedestrians* walkers = map->gameObject().GetComponent<Pedestrians>();
+    YieldView view;
+    view.line = &line_;
+    view.along = &along_;
+    view.at = Along(at);
+    view.position = at;
+    view.speed = speed;
+    safe = std::min(safe, TrafficAllows(traffic ? traffic->flow() : nullptr, walkers ? walkers->flow() : nullptr, view,
+                                        kTrafficDeceleration));
+  }
   targetKmh = safe * 3.6f;
   const float error = safe - speed;
   float pedal = 0.0f;  // the Vertical axis: up is throttle, down is brake

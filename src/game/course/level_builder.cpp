@@ -311,7 +311,9 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
                                        {"levels", levelsDir.string()},
                                        {"chapter", level.chapter},
                                        {"index", level.index}},
-                                      {{"type", "RoadMap"}}})},
+                                      {{"type", "RoadMap"}},
+                                      {{"type", "Traffic"}},
+                                      {{"type", "Pedestrians"}}})},
           {"children", std::move(children)}};
 }
 

@@ -53,7 +53,7 @@ class LevelReader {
     if (!doc.is_object()) return Fail("", "expected a level object");
     static constexpr std::string_view kKeys[] = {"chapter", "index", "name", "instruction", "area", "start",
                                                  "roads", "decks", "walls", "scenery", "bays", "obstacles",
-                                                 "checkpoints", "finish", "route", "signs", "indicators"};
+                                                 "checkpoints", "finish", "route", "signs", "indicators", "traffic"};
     if (!KnownKeys(doc, "", kKeys)) return false;
     if (!Int(doc, "", "chapter", level.chapter, 1, 3) || !Int(doc, "", "index", level.index, 0, 99)) return false;
     if (!Text(doc, "", "name", level.name, true) || !Text(doc, "", "instruction", level.instruction, false))
@@ -96,7 +96,8 @@ class LevelReader {
       reaches = CrossesGate(level.route[i], level.route[i + 1], level.finish);
     if (!reaches) return Fail("/route", "the route never crosses the finish line");
     return List(doc, "signs", [&](const Json& j, const std::string& at) { return Sign(j, at, level.signs); }) &&
-           List(doc, "indicators", [&](const Json& j, const std::string& at) { return Zone(j, at, level.indicators); });
+           List(doc, "indicators", [&](const Json& j, const std::string& at) { return Zone(j, at, level.indicators); }) &&
+           Traffic(doc, level);
   }
 
  private:
@@ -273,6 +274,28 @@ class LevelReader {
     if (!j.is_object()) return Fail(at, "expected {\"at\": [x, z], \"heading\": degrees, \"width\": metres}");
     return KnownKeys(j, at, kKeys) && Point(j, at, "at", gate.at) && Angle(j, at, gate.heading) &&
            Number(j, at, "width", gate.width, 3.0f, 40.0f, false);
+  }
+
+  bool Traffic(const Json& doc, LevelDef& level) {
+    if (!doc.contains("traffic")) return true;
+    const Json& j = doc["traffic"];
+    static constexpr std::string_view kKeys[] = {"cars", "walkers", "spawns", "crossings"};
+    if (!j.is_object()) return Fail("/traffic", "expected {\"cars\": n, \"walkers\": n, \"spawns\": [...], ...}");
+    TrafficDef& t = level.traffic;
+    if (!KnownKeys(j, "/traffic", kKeys) || (j.contains("cars") && !Int(j, "/traffic", "cars", t.cars, 0, 60)) ||
+        (j.contains("walkers") && !Int(j, "/traffic", "walkers", t.walkers, 0, 40)))
+      return false;
+    const auto places = [&](const char* key, std::vector<GateDef>& out) {
+      if (!j.contains(key)) return true;
+      const std::string where = std::string("/traffic/") + key;
+      if (!j[key].is_array() || j[key].size() > 50) return Fail(where, "expected a list of at most 50 places");
+      for (size_t i = 0; i < j[key].size(); ++i) {
+        out.emplace_back();
+        if (!Gate(j[key][i], where + "/" + std::to_string(i), out.back())) return false;
+      }
+      return true;
+    };
+    return places("spawns", t.spawns) && places("crossings", t.crossings);
   }
 
   bool Sign(const Json& j, const std::string& at, std::vector<SignDef>& out) {

@@ -70,6 +70,16 @@ struct ZoneDef {
   float length = 20.0f;
 };
 
+// The level's traffic: how many cars and walkers at normal density (-1: as many as its roads call for), places
+// where cars come onto the map besides the lanes' own starts, and zebra crossings besides those the crossing
+// boards mark.
+struct TrafficDef {
+  int cars = -1;
+  int walkers = -1;
+  std::vector<GateDef> spawns;     // at, heading (the way cars drive off)
+  std::vector<GateDef> crossings;  // at, heading (the way traffic drives over it), width
+};
+
 struct LevelDef {
   std::string file;  // for messages: "levels/city_07.json"
   int chapter = 0;
@@ -90,6 +100,7 @@ struct LevelDef {
   std::vector<Vec3> route;  // the driving line from start to finish, for autopilots
   std::vector<SignDef> signs;
   std::vector<ZoneDef> indicators;
+  TrafficDef traffic;
 };
 
 // Parses one level file's text. False with `error` on bad content.

@@ -110,6 +110,8 @@ class Examiner : public Component {
   void CheckWays(Vec3 from, Vec3 to, Vec2 heading, float travelled);
   void CheckIndicators(Vec3 at, int indicator, float dt, float travelled);
   void CheckHits(float kmh, Vec3 at);
+  // Traffic and walkers (examiner_traffic.cpp): giving way at junctions, the gap to the car ahead, crossings.
+  void CheckTraffic(Vec3 from, Vec3 to, Vec2 heading, float kmh, float dt);
   // True when something stands in the car's own lane close ahead or beside it: a reason to be over the line.
   bool PassingObstacle(Vec3 at, Vec2 heading, const RoadSpan& span, float way) const;
 
@@ -148,6 +150,8 @@ class Examiner : public Component {
   float indicatorOnFor_ = 0.0f;     // metres driven with an indicator on, outside every zone
   bool leftOnGiven_ = false;
   int hits_ = 0;
+  float closeFor_ = 0.0f;  // seconds following too close
+  bool closeGiven_ = false;
   float lastKmh_ = 0.0f;
   Vec3 last_{0.0f};
   bool examining_ = false;

@@ -59,6 +59,8 @@ void Examiner::BeginLevel(RoadMap& map) {
   wrongWayFor_ = indicatorOnFor_ = 0.0f;
   wrongWayGiven_ = leftOnGiven_ = false;
   hits_ = 0;
+  closeFor_ = 0.0f;
+  closeGiven_ = false;
   examining_ = false;
 }
 
@@ -81,6 +83,7 @@ void Examiner::Check(VehicleController& car, float dt) {
   CheckWays(from, at, heading, travelled);
   CheckIndicators(at, car.indicatorState(), dt, travelled);
   CheckHits(lastKmh_, at);
+  CheckTraffic(from, at, heading, kmh, dt);
   last_ = at;
   lastKmh_ = kmh;
 }

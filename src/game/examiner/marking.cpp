@@ -97,6 +97,19 @@ class MarkingReader {
     if (!hit || !Level(*hit, "/hit", "severity", t.hit) || !Level(*hit, "/hit", "fast", t.fastHit) ||
         !Number(*hit, "/hit", "dangerousKmh", t.fastHitKmh, 0.0f, 300.0f))
       return Missing("/hit");
+    const Json* give = Section(doc, "giveWay");
+    if (!give || !Number(*give, "/giveWay", "seconds", t.giveWaySeconds, 0.5f, 20.0f) ||
+        !Level(*give, "/giveWay", "severity", t.giveWay))
+      return Missing("/giveWay");
+    const Json* follow = Section(doc, "followClose");
+    if (!follow || !Number(*follow, "/followClose", "seconds", t.followSeconds, 0.1f, 10.0f) ||
+        !Number(*follow, "/followClose", "holdSeconds", t.followHold, 0.0f, 60.0f) ||
+        !Number(*follow, "/followClose", "fromKmh", t.followFromKmh, 0.0f, 300.0f) ||
+        !Level(*follow, "/followClose", "severity", t.followClose))
+      return Missing("/followClose");
+    const Json* crossing = Section(doc, "pedestrianCrossing");
+    if (!crossing || !Level(*crossing, "/pedestrianCrossing", "severity", t.pedestrianCrossing))
+      return Missing("/pedestrianCrossing");
     return true;
   }
 

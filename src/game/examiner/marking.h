@@ -49,6 +49,11 @@ struct MarkingTable {
   Severity signalLeftOn = Severity::Minor;
   Severity hit = Severity::Serious, fastHit = Severity::Dangerous;
   float fastHitKmh = 15.0f;
+  float giveWaySeconds = 3.0f;  // a car with priority this close to the junction when the driver enters it
+  Severity giveWay = Severity::Serious;
+  float followSeconds = 1.0f, followHold = 2.0f, followFromKmh = 20.0f;  // a gap under this, so long, that fast
+  Severity followClose = Severity::Minor;
+  Severity pedestrianCrossing = Severity::Serious;
 
   // The speed limit of `area` where no board says otherwise (50 for an area the table does not name).
   float AreaLimit(const std::string& area) const;

@@ -35,6 +35,7 @@ struct ReplayHeader {
   int scheme = 2;  // "Controller"
   int coins = 0;   // "Coins"
   int unlock = 0;  // the chapter's unlock counter
+  int traffic = 0;  // "TrafficDensity": 0 off, 1 light, 2 normal
   uint64_t seed = 0;                 // the world's random numbers were seeded with this as the course began
   bool loadedBetweenFrames = false;  // the course scene came in between two frames (a test's direct load)
   Vec2 smoothedAxes{0.0f};           // the keyboard axes' smoothing before the first frame

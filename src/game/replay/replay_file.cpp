@@ -503,6 +503,7 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
   w.Str(h.gameVersion);
   w.U64(h.contentHash);
   for (int v : {h.modeNo, h.levelNo, h.car, h.paint, h.rim, h.scheme, h.coins, h.unlock}) w.SignedVar(v);
+  w.SignedVar(h.traffic);
   w.U64(h.seed);
   w.U8(h.loadedBetweenFrames ? 1 : 0);
   w.V2(h.smoothedAxes);
@@ -553,6 +554,7 @@ bool DecodeReplay(std::span<const uint8_t> bytes, Replay& out, std::string& erro
   h.scheme = r.Int(-kMaxStoredIndex, kMaxStoredIndex, "control scheme");
   h.coins = r.Int(INT32_MIN, INT32_MAX, "coins");
   h.unlock = r.Int(INT32_MIN, INT32_MAX, "unlock counter");
+  h.traffic = r.Int(0, 2, "traffic density");
   h.seed = r.U64();
   h.loadedBetweenFrames = r.U8() != 0;
   h.smoothedAxes = r.V2("axis smoothing");

@@ -16,7 +16,8 @@
 
 namespace ds {
 
-// 2: frames hold the actions and axes the game read, not the keys (bindings and tuning replay as they were).
+// 2: frames hold the actions and axes the game read, not the keys (bindings and tuning replay as they were), and
+// the header the traffic density the drive had.
 inline constexpr uint8_t kReplayFormat = 2;
 // What the reader accepts: an hour of frames at 240 Hz, and no more of anything than such a drive could hold.
 inline constexpr uint32_t kMaxReplayFrames = 864'000;

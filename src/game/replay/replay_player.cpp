@@ -8,6 +8,7 @@
 #include "game/replay/world_hash.h"
 #include "game/state/ad_requests.h"
 #include "game/state/prefs_keys.h"
+#include "game/traffic/traffic_density.h"
 #include "game/state/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -87,6 +88,7 @@ void ReplayPlayer::Restart() {
   scratch_->SetInt(keys::RimModelCurrent(h.car + 1), h.rim);
   scratch_->SetInt(keys::kController, h.scheme);
   scratch_->SetInt(keys::kCoins, h.coins);
+  scratch_->SetString(keys::kTrafficDensity, DensityName(static_cast<TrafficDensity>(std::clamp(h.traffic, 0, 2))));
   if (const Chapter* chapter = FindChapter(h.modeNo)) scratch_->SetInt(chapter->counterKey, h.unlock);
   world_.SetService<PrefsStore>(scratch_.get());
 

@@ -7,6 +7,7 @@
 #include "game/replay/world_hash.h"
 #include "game/state/prefs_keys.h"
 #include "game/state/progress.h"
+#include "game/traffic/traffic_density.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
@@ -70,6 +71,7 @@ void ReplayRecorder::Begin() {
     h.scheme = index(prefs->GetInt(keys::kController));
     h.coins = prefs->GetInt(keys::kCoins);
     h.unlock = prefs->GetInt(FindChapter(h.modeNo)->counterKey);
+    h.traffic = static_cast<int>(ReadTrafficDensity(*prefs));
   }
   // The course's random numbers start from a seed of their own, so a replay can start them the same way.
   h.seed = world_.random().Next();

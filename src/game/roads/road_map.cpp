@@ -16,7 +16,7 @@ void RoadMap::Describe(ClassBuilder<RoadMap>& c) {
 }
 
 void RoadMap::Awake() {
-  shownAt_ = world().time().time;
+  clock_ = 0.0;
   const LevelGeometry* geometry = gameObject().GetComponent<LevelGeometry>();
   if (!geometry) return;
   const ContentCache* cache = world().Service<ContentCache>();
@@ -28,10 +28,10 @@ void RoadMap::Awake() {
   network_ = RoadNetwork(*level_);
   phases.assign(network_.signals().size(), "");
   ForcePhase(forcedPhase);
-  Update();
+  ShowPhases();
 }
 
-double RoadMap::Clock() const { return world().time().time - shownAt_; }
+double RoadMap::Clock() const { return clock_; }
 
 SignalPhase RoadMap::Phase(int head) const {
   SignalPhase forced = SignalPhase::Red;
@@ -48,6 +48,11 @@ void RoadMap::ForcePhase(std::string phase) {
 }
 
 void RoadMap::Update() {
+  clock_ += world().time().deltaTime;
+  ShowPhases();
+}
+
+void RoadMap::ShowPhases() {
   SignalPhase parsed = SignalPhase::Red;
   if (!forcedPhase.empty() && !ParsePhase(forcedPhase, parsed)) ForcePhase(forcedPhase);  // set to no phase: the cycle
   for (size_t h = 0; h < phases.size(); ++h) phases[h] = PhaseName(Phase(static_cast<int>(h)));

@@ -1,6 +1,7 @@
 #pragma once
 // The shown level's road map: its RoadNetwork, built from the level file when the level object is first shown, and
-// the clock of its signal heads (game time since then, so every drive and its replay see the same phases). A test
+// the clock of its signal heads (game time since then, summed frame by frame so a drive and its replay see the same
+// phases to the last bit, wherever the world's clock stood when the level came). A test
 // can hold every head at one phase. On each level object beside its LevelGeometry.
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ class RoadMap : public Component {
   // The level this map was built from; null when it could not be found.
   const LevelDef* level() const { return level_; }
   SignalPhase Phase(int head) const;
-  // Seconds since the level was shown: the signals' clock.
+  // Seconds of game time since the level was shown: the signals' clock.
   double Clock() const;
   // Holds every head at `phase` ("red", "red-amber", "green", "amber"), or runs the cycle again for "" or "cycle".
   void ForcePhase(std::string phase);
@@ -37,7 +38,8 @@ class RoadMap : public Component {
   std::shared_ptr<const std::vector<LevelDef>> levels_;
   const LevelDef* level_ = nullptr;
   RoadNetwork network_;
-  double shownAt_ = 0.0;
+  void ShowPhases();
+  double clock_ = 0.0;
 };
 
 }  // namespace ds

@@ -181,6 +181,8 @@ int RoadNetwork::NearestSpanAlong(Vec3 p, Vec2 ahead) const {
 // A STOP board guards the junction ahead of it: its line stands just short of that junction's square, across the
 // road the board stands over. Crossing boards mark their crossing a little way on.
 void RoadNetwork::AddStopLines(const LevelDef& level) {
+  for (const GateDef& zebra : level.traffic.crossings)
+    crossings_.push_back({zebra.at, HeadingDirection(zebra.heading), 0.5f * zebra.width});
   for (const SignDef& sign : level.signs) {
     const Vec2 ahead = HeadingDirection(sign.heading);
     if (sign.tag == "pedestrianwalk") {

@@ -7,8 +7,13 @@ namespace ds {
 
 class Random {
  public:
-  explicit Random(uint64_t seed = 1) : engine_(seed) {}
-  void Seed(uint64_t seed) { engine_.seed(seed); }
+  explicit Random(uint64_t seed = 1) : engine_(seed), seed_(seed) {}
+  void Seed(uint64_t seed) {
+    engine_.seed(seed);
+    seed_ = seed;
+  }
+  // The seed last given: what a run that must repeat starts its own numbers from, however many were drawn since.
+  uint64_t seed() const { return seed_; }
   // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
   int Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -21,6 +26,7 @@ class Random {
 
  private:
   std::mt19937_64 engine_;
+  uint64_t seed_;
 };
 
 }  // namespace ds

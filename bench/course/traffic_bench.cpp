@@ -1,0 +1,110 @@
+// Traffic's game logic per frame: the cars (car-following, lights, giving way, yielding to the player) and the
+// walkers of the busiest city course, 0, 20 and 60 cars, the player driving its route; and a whole course frame
+// with the traffic the settings give, off and normal.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench_session.h"
+#include "game/course/game_manager.h"
+#include "game/course/level_file.h"
+#include "game/traffic/traffic.h"
+#include "game/traffic/traffic_flow.h"
+#include "game/traffic/walkers.h"
+#include "platform/core/binding.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace ds {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+const CarSize kSizes[] = {{2.2f, 0.9f}, {2.4f, 0.95f}, {2.5f, 1.0f}};
+
+const LevelDef& BusiestCity() {
+  static const std::vector<LevelDef> levels = [] {
+    std::vector<LevelDef> all;
+    std::string error;
+    LoadLevels(std::filesystem::path(DS_CONTENT_DIR) / "levels", all, error);
+    return all;
+  }();
+  for (const LevelDef& level : levels)
+    if (level.chapter == 1 && level.index == 24) return level;
+  return levels.front();
+}
+
+// The player's car along the route at 10 m/s.
+RoadUser PlayerAt(const LevelDef& level, float metres) {
+  RoadUser me;
+  me.present = true;
+  for (size_t k = 0; k + 1 < level.route.size(); ++k) {
+    const Vec2 d = Ground(level.route[k + 1]) - Ground(level.route[k]);
+    const float l = glm::length(d);
+    if (metres > l) {
+      metres -= l;
+      continue;
+    }
+    me.at = level.route[k] + (level.route[k + 1] - level.route[k]) * (metres / std::max(l, 1e-3f));
+    me.dir = d / std::max(l, 1e-3f);
+    me.speed = 10.0f;
+    return me;
+  }
+  me.at = level.route.back();
+  return me;
+}
+
+void BM_TrafficLogicPerFrame(benchmark::State& state) {
+  const LevelDef& level = BusiestCity();
+  const RoadNetwork roads(level);
+  const int cars = static_cast<int>(state.range(0));
+  TrafficFlow flow(roads, 1, cars, 13.0f, kSizes, PlayerAt(level, 0.0f), level.route);
+  WalkerFlow walkers(roads, 2, cars / 3, 1);
+  std::vector<SignalPhase> phases(roads.signals().size());
+  const SignalTiming timing{};
+  double clock = 0.0;
+  float driven = 0.0f;
+  int awake = 0;
+  const auto frame = [&] {
+    clock += kDt;
+    driven += 10.0f * kDt;
+    for (size_t h = 0; h < phases.size(); ++h) phases[h] = timing.PhaseAt(clock + roads.signals()[h].phase);
+    const RoadUser me = PlayerAt(level, std::fmod(driven, 600.0f));
+    TrafficStep step;
+    step.dt = kDt;
+    step.clock = clock;
+    step.phases = phases;
+    step.player = me;
+    flow.Step(step);
+    WalkerStep walk;
+    walk.dt = kDt;
+    walk.clock = clock;
+    walk.traffic = &flow;
+    walk.player = &me;
+    walkers.Step(walk);
+  };
+  for (int i = 0; i < 600; ++i) frame();  // ten seconds in: the cars are spread and moving
+  for (auto _ : state) {
+    frame();
+    awake = 0;
+    for (const TrafficCar& car : flow.cars()) awake += car.active && !car.asleep;
+  }
+  state.counters["awake"] = awake;
+}
+BENCHMARK(BM_TrafficLogicPerFrame)->Arg(0)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the busiest city course, parked at the start with its clocks running, at each density.
+void BM_CourseFrameWithTraffic(benchmark::State& state) {
+  BenchSession s(DS_CONTENT_DIR);
+  s.session->world().Service<PrefsStore>()->SetString("TrafficDensity", state.range(0) ? "normal" : "off");
+  s.StartCourse(1, 24);
+  std::string error;
+  RunBinding(s.session->world(), "InstructionsHandle.DisableStartInstructionPanel", false, error);
+  for (int i = 0; i < 120; ++i) s.session->world().Frame(BenchSession::kFrame);
+  for (auto _ : state) {
+    if (auto* gm = GameManager::instance.get()) gm->timeRemaining = 100.0f;  // never time out
+    s.session->world().Frame(BenchSession::kFrame);
+  }
+}
+BENCHMARK(BM_CourseFrameWithTraffic)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ds
