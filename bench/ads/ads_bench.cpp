@@ -21,7 +21,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // A headless game on a store of its own, past start-up with every placement loaded and no consent form.
 struct Game {
-  explicit Game(int scene) : dir(std::filesystem::temp_directory_path() / ("ds-ads-bench-" + std::to_string(getpid()))) {
+  explicit Game(int scene)
+      : dir(std::filesystem::temp_directory_path() / ("ds-ads-bench-" + std::to_string(getpid()))) {
     static const bool registered = [] {
       RegisterAllClasses();
       SetLogEcho(false);

@@ -11,13 +11,13 @@ namespace ds {
 namespace {
 
 const char* const kLines[] = {
-    "scene",                    // the first command
-    "pref get SoundOn",         // a command in the middle
-    "get AdOverlay.showing",    // reflection on a keep-alive object
-    "log",                      // a late command
-    "ads",                      // a command a subsystem registers
-    "replay status",            // a command the game registers
-    "no-such-command",          // an unknown command
+    "scene",                  // the first command
+    "pref get SoundOn",       // a command in the middle
+    "get AdOverlay.showing",  // reflection on a keep-alive object
+    "log",                    // a late command
+    "ads",                    // a command a subsystem registers
+    "replay status",          // a command the game registers
+    "no-such-command",        // an unknown command
 };
 
 void BM_ConsoleLine(benchmark::State& state) {

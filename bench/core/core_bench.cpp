@@ -28,8 +28,8 @@ void BM_FrameWithEmptyComponents(benchmark::State& state) {
   for (int i = 0; i < n; ++i) world.CreateObject("o").AddComponent<Empty>();
   world.Frame(1.0 / 60.0);
   for (auto _ : state) world.Frame(1.0 / 60.0);
-  state.counters["ns_per_component"] = benchmark::Counter(
-      state.iterations() * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(state.iterations() * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithEmptyComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

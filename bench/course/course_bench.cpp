@@ -75,7 +75,8 @@ void BM_LevelOfManyObstacles(benchmark::State& state) {
   LevelDef level = levels.front();
   level.obstacles.clear();
   for (int i = 0; i < state.range(0); ++i)
-    level.obstacles.push_back({"cone", "", Vec3(static_cast<float>(i % 50) * 2.0f, 0.0f, -static_cast<float>(i / 50) * 2.0f), 0.0f});
+    level.obstacles.push_back(
+        {"cone", "", Vec3(static_cast<float>(i % 50) * 2.0f, 0.0f, -static_cast<float>(i / 50) * 2.0f), 0.0f});
   World& world = s.session->world();
   for (auto _ : state) {
     std::vector<NodeData> nodes;
@@ -122,14 +123,17 @@ BENCHMARK(BM_CourseLogicPerFrame)->Unit(benchmark::kMicrosecond);
 
 // A long straight with 50 obstacles beside it and 10 checkpoints on it, driven at full throttle.
 std::filesystem::path DrivingContent() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ds-course-bench-content-" +
-                                                                              std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ds-course-bench-content-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "levels");
   for (const auto& entry : std::filesystem::directory_iterator(DS_CONTENT_DIR))
     if (entry.path().filename() != "levels")
       std::filesystem::create_directory_symlink(entry.path(), dir / entry.path().filename());
-  nlohmann::json level = {{"chapter", 3}, {"index", 0}, {"name", "Bench straight"}, {"area", "ground"},
+  nlohmann::json level = {{"chapter", 3},
+                          {"index", 0},
+                          {"name", "Bench straight"},
+                          {"area", "ground"},
                           {"start", {{"at", {0, 0}}, {"heading", 0}}},
                           {"roads", {{{"points", {{0, 20}, {0, -1990}}}, {"width", 12}, {"lines", true}}}},
                           {"finish", {{"at", {0, -1900}}, {"width", 12}}}};
@@ -252,7 +256,8 @@ void BM_ExaminerPerFrame(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(examinerEnd - examinerBegin).count());
   }
   state.counters["frame_us"] = frames ? 1e6 * frameSeconds / frames : 0.0;
-  if (const Examiner* examiner = Examiner::instance.get()) state.counters["faults"] = static_cast<double>(examiner->faults.size());
+  if (const Examiner* examiner = Examiner::instance.get())
+    state.counters["faults"] = static_cast<double>(examiner->faults.size());
 }
 BENCHMARK(BM_ExaminerPerFrame)
     ->ArgNames({"chapter", "level"})

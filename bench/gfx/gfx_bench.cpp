@@ -153,12 +153,15 @@ BENCHMARK(BM_CityBlockFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->Use
 void DrawPanel(UiRenderer& ui, SpriteId button, SpriteId icon) {
   ui.PushClipRect({40, 40, 1200, 640});
   for (int i = 0; i < 60; ++i) {
-    const ScreenRect cell{60.0f + static_cast<float>(i % 10) * 118.0f, 60.0f + static_cast<float>(i / 10) * 100.0f,
-                          110, 92};
+    const ScreenRect cell{60.0f + static_cast<float>(i % 10) * 118.0f, 60.0f + static_cast<float>(i / 10) * 100.0f, 110,
+                          92};
     ui.DrawImage(cell, button, {.nineSlice = true, .borderScale = 0.5f});
     ui.DrawImage({cell.x + 35, cell.y + 8, 40, 40}, icon, {.preserveAspect = true});
     ui.DrawText({cell.x, cell.y + 50, cell.width, 36}, "Level 12",
-                {.size = 20.0f, .bold = i % 2 == 0, .alignX = TextAlignX::Centre, .alignY = TextAlignY::Middle,
+                {.size = 20.0f,
+                 .bold = i % 2 == 0,
+                 .alignX = TextAlignX::Centre,
+                 .alignY = TextAlignY::Middle,
                  .effect = i % 3 == 0 ? TextEffect::Outline : TextEffect::None});
   }
   for (int i = 0; i < 20; ++i) {

@@ -81,7 +81,8 @@ void ComponentStep(benchmark::State& state) {
   world.AddSystem(std::make_unique<PhysicsSystem>(world));
   StaticBox(world, "Floor", {{0, -0.5f, 0}, {1, 0, 0, 0}}, {kFloorSize, 1.0f, kFloorSize}, false);
   for (int i = 0; i < kTriggers; ++i) StaticBox(world, "Zone", ZonePose(i), kZone, true);
-  for (int i = 0; i < kObstacles; ++i) StaticBox(world, "Obstacle", {ObstaclePosition(i), {1, 0, 0, 0}}, kObstacle, false);
+  for (int i = 0; i < kObstacles; ++i)
+    StaticBox(world, "Obstacle", {ObstaclePosition(i), {1, 0, 0, 0}}, kObstacle, false);
   GameObject& car = world.CreateObject("Car");
   car.SetActive(false);
   car.SetTag("Player");

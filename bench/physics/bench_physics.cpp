@@ -13,7 +13,7 @@
 namespace ds {
 namespace {
 
-constexpr int kGrid = 158;          // 158 x 158 quads = 49,928 triangles
+constexpr int kGrid = 158;  // 158 x 158 quads = 49,928 triangles
 constexpr float kLevelSize = 400.0f;
 constexpr int kTriggers = 200;
 constexpr float kLapRadius = 30.0f;

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
     // Commands that run frames are kept short: their counts are plain number checks, their frames the same frame.
-    const bool runsFrames = line.find("frames") != std::string_view::npos || line.find("wait") != std::string_view::npos;
+    const bool runsFrames =
+        line.find("frames") != std::string_view::npos || line.find("wait") != std::string_view::npos;
     if (!runsFrames || (line.size() < 12 && ++frameCommands <= 2)) console.Execute(line);
     start = end + 1;
   }

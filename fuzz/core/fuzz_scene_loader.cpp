@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
-  auto scene = ds::ParseScene(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", kContent, error);
+  auto scene =
+      ds::ParseScene(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", kContent, error);
   if (scene) {
     struct Source : ds::SceneSource {
       std::shared_ptr<const ds::SceneData> data;

@@ -13,8 +13,9 @@ namespace ds::fuzz {
 inline const std::filesystem::path& ScratchDir() {
   static const std::filesystem::path dir = [] {
     std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     std::filesystem::path d = base / ("ds-prefs-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(d, ec);
     std::filesystem::create_directories(d);
@@ -22,9 +23,9 @@ inline const std::filesystem::path& ScratchDir() {
   }();
   // Registered once `dir` is made, so it runs before `dir` is destroyed.
   static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }) == 0;
+                                      std::error_code ec;
+                                      std::filesystem::remove_all(dir, ec);
+                                    }) == 0;
   (void)removedAtExit;
   return dir;
 }
@@ -32,7 +33,8 @@ inline const std::filesystem::path& ScratchDir() {
 // Removes everything an input left in the scratch folder (the store, its logs, files moved aside, the lock).
 inline void EmptyScratchDir() {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(ScratchDir(), ec)) std::filesystem::remove(entry.path(), ec);
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchDir(), ec))
+    std::filesystem::remove(entry.path(), ec);
 }
 
 }  // namespace ds::fuzz

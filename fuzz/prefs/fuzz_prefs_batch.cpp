@@ -119,9 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 4:
         if (!batches.empty()) batches.pop_back();
         break;
-      case 5:
-        store->Flush();
-        break;
+      case 5: store->Flush(); break;
       default:
         if (reopens++ < kMostReopens) reopen();
         break;

@@ -51,8 +51,7 @@ bool ParseNetworks(const std::vector<std::string>& args, size_t at, Networks& ou
 
 // "none" clears the setting; anything else must parse.
 template <class T, class Parse>
-bool ParseOptional(const std::string& word, Parse parse, std::optional<T>& out, std::string& error,
-                   const char* what) {
+bool ParseOptional(const std::string& word, Parse parse, std::optional<T>& out, std::string& error, const char* what) {
   if (word == "none") {
     out.reset();
     return true;

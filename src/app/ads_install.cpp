@@ -1,7 +1,7 @@
 #include "app/ads_install.h"
 
-#include "platform/ads/ad_overlay.h"
 #include "app/ads_console.h"
+#include "platform/ads/ad_overlay.h"
 
 namespace ds {
 

@@ -187,8 +187,7 @@ void DesktopHost::DrawOverlay() {
   meter_.SetDescription(PresetName(graphics.settings().preset), graphics.limits().renderer, pixels.x, pixels.y);
   constexpr float kSize = 15.0f, kMargin = 8.0f;
   const glm::vec2 text = uiRenderer_->MeasureText(meter_.Text(), kSize, false);
-  uiRenderer_->DrawRect({kMargin, kMargin, text.x + 2 * kMargin, text.y + 2 * kMargin}, {0.0f, 0.0f, 0.0f, 0.7f},
-                        6.0f);
+  uiRenderer_->DrawRect({kMargin, kMargin, text.x + 2 * kMargin, text.y + 2 * kMargin}, {0.0f, 0.0f, 0.0f, 0.7f}, 6.0f);
   uiRenderer_->DrawText({2 * kMargin, 2 * kMargin, text.x, text.y}, meter_.Text(),
                         {.size = kSize, .color = {1.0f, 1.0f, 1.0f, 1.0f}});
 }

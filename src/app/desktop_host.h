@@ -28,8 +28,8 @@ class DesktopHost {
  public:
   // Opens the window (size from DS_WINDOW_SIZE="WIDTHxHEIGHT", else 1280×720), the renderers, the game session
   // (`setup` installs the game) and the sound output. Null with a readable `error` when any but the sound fails.
-  static std::unique_ptr<DesktopHost> Create(const HostOptions& options,
-                                             const std::function<void(GameSession&)>& setup, std::string& error);
+  static std::unique_ptr<DesktopHost> Create(const HostOptions& options, const std::function<void(GameSession&)>& setup,
+                                             std::string& error);
   ~DesktopHost();
   DesktopHost(const DesktopHost&) = delete;
   DesktopHost& operator=(const DesktopHost&) = delete;
@@ -71,8 +71,8 @@ class DesktopHost {
   std::unique_ptr<UiDrawer> uiDrawer_;
   std::unique_ptr<DesktopInput> input_;
   std::unique_ptr<AudioDevice> audio_;
-  bool closed_ = false;    // the player closed the window
-  bool scripted_ = false;  // a script is running: player input is not passed on
+  bool closed_ = false;            // the player closed the window
+  bool scripted_ = false;          // a script is running: player input is not passed on
   uint32_t graphicsRevision_ = 0;  // of the settings last applied
   FramePacer pacer_;
   bool overlay_ = false;

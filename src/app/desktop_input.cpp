@@ -124,9 +124,7 @@ void DesktopInput::Handle(const SDL_Event& event, World& world, glm::ivec2 windo
   const CanvasSize canvas = CanvasForWindow(windowSize.x, windowSize.y);
   switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      HandleKey(event.key, world);
-      break;
+    case SDL_KEYUP: HandleKey(event.key, world); break;
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come as finger events
       input.AddPointerDelta(Vec2(event.motion.xrel, -event.motion.yrel) * kPointerAxisPerPixel);
@@ -150,15 +148,9 @@ void DesktopInput::Handle(const SDL_Event& event, World& world, glm::ivec2 windo
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-      HandleFinger(event.tfinger, world, windowSize);
-      break;
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenController(event.cdevice.which);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      CloseController(event.cdevice.which, input);
-      break;
+    case SDL_FINGERMOTION: HandleFinger(event.tfinger, world, windowSize); break;
+    case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: CloseController(event.cdevice.which, input); break;
     case SDL_CONTROLLERAXISMOTION:
       if (const int pad = PadOf(event.caxis.which); pad >= 0)
         input.SetPadAxis(pad, PadAxisOf(event.caxis.axis), static_cast<float>(event.caxis.value) / 32767.0f);
@@ -178,8 +170,7 @@ void DesktopInput::Handle(const SDL_Event& event, World& world, glm::ivec2 windo
       // A mouse gone from the window hovers nothing.
       if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointerLocked_) mouse_.Move(world, canvas, Vec2(-1.0f));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -191,8 +182,8 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, World& world) {
 void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger, World& world, glm::ivec2 windowSize) {
   Finger* f = FindFinger(finger.fingerId, finger.type == SDL_FINGERDOWN);
   if (f == nullptr) return;
-  const Vec2 at = ToCanvas(finger.x * static_cast<float>(windowSize.x), finger.y * static_cast<float>(windowSize.y),
-                           windowSize);
+  const Vec2 at =
+      ToCanvas(finger.x * static_cast<float>(windowSize.x), finger.y * static_cast<float>(windowSize.y), windowSize);
   const CanvasSize canvas = CanvasForWindow(windowSize.x, windowSize.y);
   world.input().SetPointerPosition(at);
   if (finger.type == SDL_FINGERDOWN) {
@@ -201,8 +192,9 @@ void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger, World& world
     f->pointer.Up(world, canvas, at);
     f->down = false;
   } else {
-    world.input().AddPointerDelta(Vec2(finger.dx * static_cast<float>(windowSize.x),
-                                       -finger.dy * static_cast<float>(windowSize.y)) * kPointerAxisPerPixel);
+    world.input().AddPointerDelta(
+        Vec2(finger.dx * static_cast<float>(windowSize.x), -finger.dy * static_cast<float>(windowSize.y)) *
+        kPointerAxisPerPixel);
     f->pointer.Move(world, canvas, at);
   }
 }

@@ -26,9 +26,9 @@ void FrameMeter::SetDescription(std::string_view preset, std::string_view render
 void FrameMeter::Refresh() {
   const double frames = frames_;
   std::snprintf(text_, sizeof text_,
-                "%.0f fps · %.1f ms a frame · main thread %.0f%%\n%lld draw calls · %lld triangles\n%s",
-                frames / wall_, wall_ * 1000.0 / frames, wall_ > 0.0 ? 100.0 * main_ / wall_ : 0.0,
-                drawCalls_ / frames_, triangles_ / frames_, description_);
+                "%.0f fps · %.1f ms a frame · main thread %.0f%%\n%lld draw calls · %lld triangles\n%s", frames / wall_,
+                wall_ * 1000.0 / frames, wall_ > 0.0 ? 100.0 * main_ / wall_ : 0.0, drawCalls_ / frames_,
+                triangles_ / frames_, description_);
   wall_ = main_ = 0.0;
   drawCalls_ = triangles_ = 0;
   frames_ = 0;

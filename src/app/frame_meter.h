@@ -7,7 +7,7 @@
 namespace ds {
 
 struct FrameCounts {
-  int drawCalls = 0;   // scene, shadow map and UI
+  int drawCalls = 0;  // scene, shadow map and UI
   int triangles = 0;
 };
 

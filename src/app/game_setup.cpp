@@ -1,14 +1,14 @@
 #include "app/game_setup.h"
 
+#include "app/ads_install.h"
 #include "game/ads/ads_manager.h"
 #include "game/autopilot/autopilot.h"
 #include "game/course/game_manager.h"
 #include "game/game_classes.h"
-#include "game/replay/replay_console.h"
 #include "game/replay/course_content.h"
+#include "game/replay/replay_console.h"
 #include "game/replay/replay_system.h"
 #include "game/settings/settings.h"
-#include "app/ads_install.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_components.h"
@@ -42,10 +42,11 @@ void SetUpGame(GameSession& session) {
   CheckStoredSettings(session.prefs());
   LoadStoredControls(session.prefs(), world.input());
   ApplySettings(session.prefs(), world);
-  session.console().RegisterCommand("autopilot", kAutopilotUsage, [&world](const std::vector<std::string>& args,
-                                                          nlohmann::json& answer, std::string& commandError) {
-    return AutopilotCommand(world, args, answer, commandError);
-  });
+  session.console().RegisterCommand(
+      "autopilot", kAutopilotUsage,
+      [&world](const std::vector<std::string>& args, nlohmann::json& answer, std::string& commandError) {
+        return AutopilotCommand(world, args, answer, commandError);
+      });
   if (session.options().autopilot) EngageAutopilot(world);
   InstallReplays(session);
 }
@@ -57,7 +58,8 @@ void InstallReplays(GameSession& session) {
   ReplaySystem& replays = world.AddSystem(std::make_unique<ReplaySystem>(
       world, prefs.parent_path() / "replays", GameVersion(), HashCourseContent(options.contentDir)));
   session.console().RegisterCommand(
-      "replay", kReplayUsage, [&world, &replays](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+      "replay", kReplayUsage,
+      [&world, &replays](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
         return ReplayCommand(world, replays, args, answer, error);
       });
   session.console().RegisterCommand(

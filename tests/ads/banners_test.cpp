@@ -93,7 +93,8 @@ TEST_F(BannerTest, EachLoadCallAttachesAnotherSetOfHandlersAndDestroyingNothingI
   Ok("call AdsManager.HideBanner");
   EXPECT_EQ(TakeTexts(), std::vector<std::string>{"Destroying banner view."});
   Ok("call AdsManager.CreateRectangleBannerView");
-  EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Creating rectangle banner view", "Destroying rectangle banner view."}));
+  EXPECT_EQ(TakeTexts(),
+            (std::vector<std::string>{"Creating rectangle banner view", "Destroying rectangle banner view."}));
   EXPECT_EQ(Ok("ads")["value"]["banners"].size(), 1u) << "the replaced view is gone";
 }
 

@@ -70,8 +70,9 @@ TEST_F(InterstitialTest, AFailedShowLogsTheErrorTwiceThenLoadsTheNextOne) {
   TakeTexts();
   Ok("call AdsManager.ShowInterstitialAd");
   Ok("frames 2");
-  const std::string failed = "Interstitial ad failed to open full screen content with error : Code: 0, Message: "
-                             "Internal error.";
+  const std::string failed =
+      "Interstitial ad failed to open full screen content with error : Code: 0, Message: "
+      "Internal error.";
   const std::vector<std::string> lines = TakeTexts();
   EXPECT_TRUE(InOrder(lines, {"Showing interstitial ad.", failed, failed, "Loading the interstitial ad."}));
   EXPECT_EQ(OnScreen(), "");

@@ -62,9 +62,9 @@ TEST_F(PlayerPathTest, AContinueWatchedToTheEndResumesTheCourseAtTwoMinutesWithN
   Ok("frames 2");
   EXPECT_EQ(OnScreen(), "");
   const std::vector<std::string> lines = TakeTexts();
-  EXPECT_TRUE(InOrder(lines, {"Rewarded ad rewarded the user. Type: Reward, amount: 10.",
-                              "Rewarded ad full screen content closed.", "Rewarded Ad full screen content closed.",
-                              "Loading the rewarded ad."}));
+  EXPECT_TRUE(InOrder(
+      lines, {"Rewarded ad rewarded the user. Type: Reward, amount: 10.", "Rewarded ad full screen content closed.",
+              "Rewarded Ad full screen content closed.", "Loading the rewarded ad."}));
 }
 
 TEST_F(PlayerPathTest, ACompletedCourseShowsTheInterstitialThenTheBannerBesideTheCompletedPanel) {

@@ -39,8 +39,8 @@ TEST_F(RewardedTest, FreeCoinsArePaidWhenTheVideoHasPlayedToItsEnd) {
   EXPECT_EQ(CountOf(TakeTexts(), "Rewarded ad rewarded the user. Type: Reward, amount: 10."), 1);
   Ok(std::string("press ") + Card("Close"));
   Ok("frames 2");
-  EXPECT_TRUE(InOrder(TakeTexts(), {"Rewarded ad full screen content closed.", "Rewarded Ad full screen content closed.",
-                                    "Loading the rewarded ad."}));
+  EXPECT_TRUE(InOrder(TakeTexts(), {"Rewarded ad full screen content closed.",
+                                    "Rewarded Ad full screen content closed.", "Loading the rewarded ad."}));
   EXPECT_EQ(OnScreen(), "");
 }
 
@@ -108,8 +108,9 @@ TEST_F(RewardedTest, AFailedShowLogsTwiceKeepsTheFlagAndLoadsANewAd) {
   EnterMenuWithAdsLoaded();
   Ok("press /Canvas/MenuPanel/FreeCoins");
   Ok("frames 2");
-  const std::string failed = "Rewarded ad failed to open full screen content with error : Code: 0, Message: "
-                             "Internal error.";
+  const std::string failed =
+      "Rewarded ad failed to open full screen content with error : Code: 0, Message: "
+      "Internal error.";
   EXPECT_TRUE(InOrder(TakeTexts(), {failed, failed, "Loading the rewarded ad."}));
   EXPECT_TRUE(SharedMenuFields(world()).freeCoins);
   EXPECT_EQ(OnScreen(), "");

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ads_session.h"
-#include "game/menu/daily_reward_payout.h"
-#include "game/state/reward_grant.h"
 #include "game/ads/rewards_hooks.h"
+#include "game/menu/daily_reward_payout.h"
 #include "game/state/progress.h"
+#include "game/state/reward_grant.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/rewards/daily_rewards_panel.h"
@@ -31,10 +31,10 @@ TEST(RewardCalendar, ADailyRunContinuesWithinADayAfterTheWaitAndStartsAgainAfter
     int64_t secondsLeft;
   };
   const int64_t now = 1'750'000'000;
-  for (const Case& c : {Case{0, 0, 7, true, 1, 0}, Case{1, 10 * kHour, 7, false, 2, 14 * kHour},
-                        Case{1, kDay, 7, true, 2, 0}, Case{3, 2 * kDay - 1, 7, true, 4, 0},
-                        Case{3, 2 * kDay, 7, true, 1, 0}, Case{7, kDay + kHour, 7, true, 1, 0},
-                        Case{7, kDay + kHour, 8, true, 8, 0}, Case{2, -3 * kDay, 7, false, 3, kDay}}) {
+  for (const Case& c :
+       {Case{0, 0, 7, true, 1, 0}, Case{1, 10 * kHour, 7, false, 2, 14 * kHour}, Case{1, kDay, 7, true, 2, 0},
+        Case{3, 2 * kDay - 1, 7, true, 4, 0}, Case{3, 2 * kDay, 7, true, 1, 0}, Case{7, kDay + kHour, 7, true, 1, 0},
+        Case{7, kDay + kHour, 8, true, 8, 0}, Case{2, -3 * kDay, 7, false, 3, kDay}}) {
     SCOPED_TRACE("day " + std::to_string(c.lastDay) + ", " + std::to_string(c.ago) + " s ago");
     const DailyStatus s = EvaluateDaily(c.lastDay, now - c.ago, c.dayCount, now);
     EXPECT_EQ(s.claimable, c.claimable);
@@ -53,8 +53,11 @@ TEST(RewardCalendar, ATimedGiftIsReadyAtFirstThenEveryPeriodAndNeverWaitsLongerT
 
 TEST(RewardCalendar, RemainingTimesAndStoredTimes) {
   std::string text;
-  for (auto [seconds, expected] : {std::pair<int64_t, const char*>{0, "00:00:00"}, {3661, "01:01:01"},
-                                   {kDay, "24:00:00"}, {-5, "00:00:00"}, {100 * kHour, "100:00:00"}}) {
+  for (auto [seconds, expected] : {std::pair<int64_t, const char*>{0, "00:00:00"},
+                                   {3661, "01:01:01"},
+                                   {kDay, "24:00:00"},
+                                   {-5, "00:00:00"},
+                                   {100 * kHour, "100:00:00"}}) {
     FormatRemaining(seconds, text);
     EXPECT_EQ(text, expected);
   }
@@ -68,9 +71,9 @@ TEST(DailyRewardPayout, TheTableDecidesTheCoinsNotThePrizeAmount) {
   struct Case {
     int day, amount, coins;
   };
-  for (const Case& c : {Case{1, 100, 100}, Case{3, 50, 300}, Case{6, 1, 600}, Case{7, 700, 700}, Case{7, 0, 700},
-                        Case{7, -5, 700}, Case{2, 0, 0}, Case{3, -1, 0}, Case{8, 100, 0}, Case{0, 100, 0},
-                        Case{-1, 0, 0}}) {
+  for (const Case& c :
+       {Case{1, 100, 100}, Case{3, 50, 300}, Case{6, 1, 600}, Case{7, 700, 700}, Case{7, 0, 700}, Case{7, -5, 700},
+        Case{2, 0, 0}, Case{3, -1, 0}, Case{8, 100, 0}, Case{0, 100, 0}, Case{-1, 0, 0}}) {
     EXPECT_EQ(DailyRewardPayout::CoinsFor(c.day, c.amount), c.coins) << "day " << c.day << ", amount " << c.amount;
   }
 }
@@ -202,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Ads, DamagedCalendar,
 // it can be. Every claim is counted, so the table says exactly which claims the clock games allowed.
 struct ClockStep {
   enum Kind { Wall, Real, Relaunch } kind;
-  int64_t seconds;         // Wall: the wall clock's offset from the first claim; Real: how much real time passes
-  const char* timeLeft;    // before the claim attempt; "" when claimable
+  int64_t seconds;       // Wall: the wall clock's offset from the first claim; Real: how much real time passes
+  const char* timeLeft;  // before the claim attempt; "" when claimable
 };
 
 struct ClockCase {
@@ -242,29 +245,42 @@ TEST_P(ClockGames, NeitherDirectionGivesAFreeClaimOrAnEndlessWait) {
 
 constexpr int64_t kYear = 365 * kDay;
 using S = ClockStep;
-INSTANTIATE_TEST_SUITE_P(
-    Ads, ClockGames,
-    ::testing::Values(
-        // Back, then right again: the claim time stays, so the reward waits its real day.
-        ClockCase{"BackThenForward",
-                  {{S::Wall, -3 * kDay, "24:00:00"}, {S::Wall, 0, "24:00:00"}, {S::Wall, -3 * kDay, "24:00:00"},
-                   {S::Wall, 60, "23:59:00"}, {S::Real, 23 * kHour, "00:59:00"}, {S::Real, kHour, ""}},
-                  1},
-        // Forward is taken at its word (nothing else tells the time); back again, the wait is a day of real time
-        // from the claim made in the future, and a restart keeps what was waited.
-        ClockCase{"ForwardThenBack",
-                  {{S::Wall, kDay + kHour, ""}, {S::Wall, 0, "24:00:00"}, {S::Real, 12 * kHour, "12:00:00"},
-                   {S::Relaunch, 0, "12:00:00"}, {S::Real, 12 * kHour, ""}, {S::Real, kHour, "23:00:00"}},
-                  2},
-        ClockCase{"FarFuture",
-                  {{S::Wall, 80 * kYear, ""}, {S::Wall, 0, "24:00:00"}, {S::Wall, 80 * kYear - kHour, "24:00:00"},
-                   {S::Real, kDay, ""}},
-                  2},
-        ClockCase{"FarPast",
-                  {{S::Wall, -50 * kYear, "24:00:00"}, {S::Real, 6 * kHour, "18:00:00"}, {S::Relaunch, 0, "18:00:00"},
-                   {S::Real, 18 * kHour, ""}, {S::Wall, 0, "24:00:00"}, {S::Real, kDay, ""}},
-                  2}),
-    [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ads, ClockGames,
+                         ::testing::Values(
+                             // Back, then right again: the claim time stays, so the reward waits its real day.
+                             ClockCase{"BackThenForward",
+                                       {{S::Wall, -3 * kDay, "24:00:00"},
+                                        {S::Wall, 0, "24:00:00"},
+                                        {S::Wall, -3 * kDay, "24:00:00"},
+                                        {S::Wall, 60, "23:59:00"},
+                                        {S::Real, 23 * kHour, "00:59:00"},
+                                        {S::Real, kHour, ""}},
+                                       1},
+                             // Forward is taken at its word (nothing else tells the time); back again, the wait is a
+                             // day of real time from the claim made in the future, and a restart keeps what was waited.
+                             ClockCase{"ForwardThenBack",
+                                       {{S::Wall, kDay + kHour, ""},
+                                        {S::Wall, 0, "24:00:00"},
+                                        {S::Real, 12 * kHour, "12:00:00"},
+                                        {S::Relaunch, 0, "12:00:00"},
+                                        {S::Real, 12 * kHour, ""},
+                                        {S::Real, kHour, "23:00:00"}},
+                                       2},
+                             ClockCase{"FarFuture",
+                                       {{S::Wall, 80 * kYear, ""},
+                                        {S::Wall, 0, "24:00:00"},
+                                        {S::Wall, 80 * kYear - kHour, "24:00:00"},
+                                        {S::Real, kDay, ""}},
+                                       2},
+                             ClockCase{"FarPast",
+                                       {{S::Wall, -50 * kYear, "24:00:00"},
+                                        {S::Real, 6 * kHour, "18:00:00"},
+                                        {S::Relaunch, 0, "18:00:00"},
+                                        {S::Real, 18 * kHour, ""},
+                                        {S::Wall, 0, "24:00:00"},
+                                        {S::Real, kDay, ""}},
+                                       2}),
+                         [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RewardsTest, PayoutsAndGrantsHoldTheCoinsAtTheTopOfTheirRange) {
   Ok("frames 1");

@@ -14,13 +14,13 @@ class StartupTest : public AdsTest {};
 TEST_F(StartupTest, StartUpLoadsAllFourPlacementsAndHidesBothBanners) {
   Ok("wait 1.5");
   const std::vector<std::string> lines = TakeTexts();
-  EXPECT_TRUE(InOrder(lines, {"Creating banner view", "Loading banner ad.", "Creating rectangle banner view",
-                              "Loading rectangle banner ad.", "Loading the interstitial ad.",
-                              "Loading the rewarded ad."}));
-  for (const char* loaded : {"Banner view loaded an ad with response : ResponseInfo(",
-                             "Rectangle Banner view loaded an ad with response : ResponseInfo(",
-                             "Interstitial ad loaded with response : ResponseInfo(",
-                             "Rewarded ad loaded with response : ResponseInfo("})
+  EXPECT_TRUE(
+      InOrder(lines, {"Creating banner view", "Loading banner ad.", "Creating rectangle banner view",
+                      "Loading rectangle banner ad.", "Loading the interstitial ad.", "Loading the rewarded ad."}));
+  for (const char* loaded :
+       {"Banner view loaded an ad with response : ResponseInfo(",
+        "Rectangle Banner view loaded an ad with response : ResponseInfo(",
+        "Interstitial ad loaded with response : ResponseInfo(", "Rewarded ad loaded with response : ResponseInfo("})
     EXPECT_EQ(Starting(lines, loaded).size(), 1u) << loaded;
   const nlohmann::json banners = Ok("ads")["value"]["banners"];
   ASSERT_EQ(banners.size(), 2u);

@@ -32,7 +32,8 @@ TEST_F(ClipLibraryTest, LoadsEveryListedClipUnderItsName) {
   WriteWav("a.wav", test::MonoWav16({1000, 2000}));
   std::filesystem::create_directories(dir_ / "music");
   WriteWav("music/theme.wav", test::MonoWav16({-1000}, 44100));
-  WriteFile("sounds.json", R"([{"name": "Tick", "file": "a.wav"}, {"name": "Background Music", "file": "music/theme.wav"}])");
+  WriteFile("sounds.json",
+            R"([{"name": "Tick", "file": "a.wav"}, {"name": "Background Music", "file": "music/theme.wav"}])");
 
   std::string error;
   const ClipLibrary library = LoadClipLibrary(dir_, error);
@@ -57,19 +58,29 @@ TEST_F(ClipLibraryTest, BrokenManifestsAreReportedAndKeepTheGoodClips) {
       {"nested too deeply", deep.c_str(), 0, {"sounds.json: nested deeper than 64 levels at line 1"}},
       {"bad JSON", R"([{"name": "Tick", "file": )", 0, {"sounds.json", "not valid JSON"}},
       {"not a list", R"({"name": "Tick", "file": "a.wav"})", 0, {"expected an array"}},
-      {"entry without a file", R"([{"name": "Tick"}, {"name": "Ok", "file": "a.wav"}])", 1,
+      {"entry without a file",
+       R"([{"name": "Tick"}, {"name": "Ok", "file": "a.wav"}])",
+       1,
        {"[0]: expected an object with string fields"}},
       {"entry of the wrong type", R"([42, {"name": "Ok", "file": "a.wav"}])", 1, {"[0]: expected an object"}},
-      {"file missing", R"([{"name": "Ok", "file": "a.wav"}, {"name": "Gone", "file": "gone.wav"}])", 1,
+      {"file missing",
+       R"([{"name": "Ok", "file": "a.wav"}, {"name": "Gone", "file": "gone.wav"}])",
+       1,
        {"[1] \"Gone\"", "gone.wav", "cannot read"}},
-      {"corrupt clip", R"([{"name": "Ok", "file": "a.wav"}, {"name": "Bad", "file": "bad.wav"}])", 1,
+      {"corrupt clip",
+       R"([{"name": "Ok", "file": "a.wav"}, {"name": "Bad", "file": "bad.wav"}])",
+       1,
        {"[1] \"Bad\"", "bad.wav", "not a RIFF/WAVE"}},
-      {"name listed twice", R"([{"name": "Ok", "file": "a.wav"}, {"name": "Ok", "file": "a.wav"}])", 1,
+      {"name listed twice",
+       R"([{"name": "Ok", "file": "a.wav"}, {"name": "Ok", "file": "a.wav"}])",
+       1,
        {"[1].name", "listed twice"}},
       {"empty name", R"([{"name": "", "file": "a.wav"}])", 0, {"[0].name: must not be empty"}},
       {"path out of the folder", R"([{"name": "Up", "file": "../a.wav"}])", 0, {"[0].file", "relative path inside"}},
       {"absolute path", R"([{"name": "Abs", "file": "/etc/hostname"}])", 0, {"[0].file", "relative path inside"}},
-      {"two problems", R"([{"name": "A", "file": "gone1.wav"}, {"name": "B", "file": "gone2.wav"}])", 0,
+      {"two problems",
+       R"([{"name": "A", "file": "gone1.wav"}, {"name": "B", "file": "gone2.wav"}])",
+       0,
        {"gone1.wav", "\n", "gone2.wav"}},
   };
   for (const Case& c : cases) {
@@ -95,9 +106,9 @@ TEST(ShippedSoundsTest, EverySoundLoadsAndIsAudibleWithoutClipping) {
   const ClipLibrary library = LoadClipLibrary(std::filesystem::path(DS_CONTENT_DIR) / "sounds", error);
   ASSERT_EQ(error, "");
   // Every name the game plays a sound by.
-  const char* names[] = {"Background Music", "click",         "BackButtonClick", "PlayButtonClick",
-                         "CarSelection",     "Crash",         "Game Failed",     "IndicatorTick",
-                         "Engine",           "Coin",          "LevelComplete",   "Horn"};
+  const char* names[] = {"Background Music", "click", "BackButtonClick", "PlayButtonClick",
+                         "CarSelection",     "Crash", "Game Failed",     "IndicatorTick",
+                         "Engine",           "Coin",  "LevelComplete",   "Horn"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(library.count(name));

@@ -191,7 +191,8 @@ TEST(MixerTest, LinearResamplingKeepsTheWaveform) {
   // A 1 kHz tone stored at 24 kHz must come out as the same tone at 48 kHz.
   constexpr int kClipRate = 24000;
   std::vector<float> tone(kClipRate / 10);
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * i / kClipRate));
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * i / kClipRate));
   Mixer mixer;
   const VoiceId voice = MakeVoice(mixer, MakeClip(tone, 1, kClipRate));
   mixer.Play(voice);
@@ -298,9 +299,9 @@ TEST(MixerTest, UnplayableClipsAreRefusedAndTheOldClipStays) {
   auto noChannels = std::make_shared<AudioClipData>();
   noChannels->sampleRate = kRate;
   noChannels->samples = {AudioClipData::FromFloat(0.1f)};
-  const std::shared_ptr<const AudioClipData> bad[] = {
-      MakeClip({}), MakeClip({0.1f, 0.2f, 0.3f}, 3), MakeClip({0.1f}, 1, 0), MakeClip({0.1f, 0.2f, 0.3f}, 2),
-      noChannels};
+  const std::shared_ptr<const AudioClipData> bad[] = {MakeClip({}), MakeClip({0.1f, 0.2f, 0.3f}, 3),
+                                                      MakeClip({0.1f}, 1, 0), MakeClip({0.1f, 0.2f, 0.3f}, 2),
+                                                      noChannels};
   Mixer mixer;
   const VoiceId voice = MakeVoice(mixer, MakeDc(0.5f, 10));
   for (const auto& clip : bad) EXPECT_FALSE(mixer.SetClip(voice, clip));
@@ -330,7 +331,8 @@ TEST(MixerTest, ControlFromOneThreadWhileAnotherRenders) {
   });
   std::vector<VoiceId> voices;
   for (int round = 0; round < 3000; ++round) {
-    if (voices.size() < 24) voices.push_back(MakeVoice(mixer, MakeDc(0.3f, 64 + round % 500, 22050 + round), 1.0f, round % 3 == 0));
+    if (voices.size() < 24)
+      voices.push_back(MakeVoice(mixer, MakeDc(0.3f, 64 + round % 500, 22050 + round), 1.0f, round % 3 == 0));
     const VoiceId v = voices[static_cast<size_t>(round) % voices.size()];
     mixer.SetVolume(v, static_cast<float>(round % 10) / 10.0f);
     mixer.SetPitch(v, 0.5f + static_cast<float>(round % 7) / 4.0f);

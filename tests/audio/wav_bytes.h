@@ -48,10 +48,10 @@ inline Bytes FmtBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t
 // A 40-byte WAVE_FORMAT_EXTENSIBLE body whose sub-format GUID starts with `subFormat`.
 inline Bytes ExtensibleFmtBody(uint16_t subFormat, uint16_t channels, uint32_t rate, uint16_t bits) {
   Bytes b = FmtBody(0xFFFE, channels, rate, bits);
-  PutU16(b, 22);                             // extension size
-  PutU16(b, bits);                           // valid bits
-  PutU32(b, channels == 2 ? 3 : 4);          // speaker mask
-  PutU16(b, subFormat);                      // GUID data1 low half: the real format code
+  PutU16(b, 22);                     // extension size
+  PutU16(b, bits);                   // valid bits
+  PutU32(b, channels == 2 ? 3 : 4);  // speaker mask
+  PutU16(b, subFormat);              // GUID data1 low half: the real format code
   const uint8_t rest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   b.insert(b.end(), rest, rest + 14);
   return b;

@@ -32,34 +32,52 @@ std::vector<DecodeCase> DecodeCases() {
   return {
       {"8-bit unsigned mono",
        Riff({Chunk("fmt ", FmtBody(1, 1, 22050, 8)), Chunk("data", Raw({0, 128, 255, 64}))}),
-       1, 22050, {-1.0f, 0.0f, 127.0f / 128, -0.5f}},
+       1,
+       22050,
+       {-1.0f, 0.0f, 127.0f / 128, -0.5f}},
       {"16-bit stereo",
        Riff({Chunk("fmt ", FmtBody(1, 2, 44100, 16)), Chunk("data", test::Pcm16({-32768, 32767, 0, 16384}))}),
-       2, 44100, {-1.0f, 32767.0f / 32768, 0.0f, 0.5f}},
+       2,
+       44100,
+       {-1.0f, 32767.0f / 32768, 0.0f, 0.5f}},
       {"24-bit mono",
        Riff({Chunk("fmt ", FmtBody(1, 1, 48000, 24)),
              Chunk("data", Raw({0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x40, 0xFF, 0xFF, 0xFF}))}),
-       1, 48000, {-1.0f, 32767.0f / 32768, 0.5f, -1.0f / 8388608}},  // the top step of 16 bits is the highest
+       1,
+       48000,
+       {-1.0f, 32767.0f / 32768, 0.5f, -1.0f / 8388608}},  // the top step of 16 bits is the highest
       {"32-bit integer mono",
        Riff({Chunk("fmt ", FmtBody(1, 1, 48000, 32)),
              Chunk("data", Raw({0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x40}))}),
-       1, 48000, {-1.0f, 0.5f}},
+       1,
+       48000,
+       {-1.0f, 0.5f}},
       {"32-bit float mono",
        Riff({Chunk("fmt ", FmtBody(3, 1, 96000, 32)), Chunk("data", test::Float32({0.25f, -0.75f, 1.5f}))}),
-       1, 96000, {0.25f, -0.75f, 32767.0f / 32768}},  // beyond full scale clips
+       1,
+       96000,
+       {0.25f, -0.75f, 32767.0f / 32768}},  // beyond full scale clips
       {"extensible 16-bit stereo",
        Riff({Chunk("fmt ", test::ExtensibleFmtBody(1, 2, 48000, 16)), Chunk("data", test::Pcm16({8192, -8192}))}),
-       2, 48000, {0.25f, -0.25f}},
+       2,
+       48000,
+       {0.25f, -0.25f}},
       {"extensible float mono",
        Riff({Chunk("fmt ", test::ExtensibleFmtBody(3, 1, 48000, 32)), Chunk("data", test::Float32({-0.125f}))}),
-       1, 48000, {-0.125f}},
+       1,
+       48000,
+       {-0.125f}},
       {"unknown chunks, an odd-sized one with its pad byte, around fmt",
        Riff({Chunk("LIST", Raw({1, 2, 3, 4, 5, 6})), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
              Chunk("junk", Raw({9, 9, 9})), Chunk("data", test::Pcm16({16384}))}),
-       1, 8000, {0.5f}},
+       1,
+       8000,
+       {0.5f}},
       {"data before fmt",
        Riff({Chunk("data", test::Pcm16({-16384, 16384})), Chunk("fmt ", FmtBody(1, 1, 48000, 16))}),
-       1, 48000, {-0.5f, 0.5f}},
+       1,
+       48000,
+       {-0.5f, 0.5f}},
   };
 }
 
@@ -95,7 +113,13 @@ std::vector<BrokenCase> BrokenCases() {
   return {
       {"empty file", {}, "too short"},
       {"header cut short", Raw({'R', 'I', 'F', 'F', 0, 0}), "too short"},
-      {"big-endian RIFX", [&] { Bytes b = Riff({fmt16, data16}); b[3] = 'X'; return b; }(), "not a RIFF/WAVE"},
+      {"big-endian RIFX",
+       [&] {
+         Bytes b = Riff({fmt16, data16});
+         b[3] = 'X';
+         return b;
+       }(),
+       "not a RIFF/WAVE"},
       {"RIFF of another form", Riff({fmt16, data16}, "AVI "), "not a RIFF/WAVE"},
       {"text file", Raw({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '\n'}), "not a RIFF/WAVE"},
       {"no fmt chunk", Riff({data16}), "no fmt chunk"},
@@ -106,7 +130,13 @@ std::vector<BrokenCase> BrokenCases() {
       {"extensible ADPCM", Riff({Chunk("fmt ", test::ExtensibleFmtBody(2, 1, 48000, 16)), data16}),
        "unsupported encoding"},
       {"extensible fmt cut short",
-       Riff({Chunk("fmt ", [] { Bytes b = FmtBody(0xFFFE, 1, 48000, 16); b.resize(18); return b; }()), data16}),
+       Riff({Chunk("fmt ",
+                   [] {
+                     Bytes b = FmtBody(0xFFFE, 1, 48000, 16);
+                     b.resize(18);
+                     return b;
+                   }()),
+             data16}),
        "extensible fmt chunk"},
       {"no channels", Riff({Chunk("fmt ", FmtBody(1, 0, 48000, 16, 2)), data16}), "channel count 0"},
       {"5.1 surround", Riff({Chunk("fmt ", FmtBody(1, 6, 48000, 16)), data16}), "channel count 6"},
@@ -114,8 +144,7 @@ std::vector<BrokenCase> BrokenCases() {
       {"absurd sample rate", Riff({Chunk("fmt ", FmtBody(1, 1, 4000000000u, 16)), data16}), "out of range"},
       {"12-bit PCM", Riff({Chunk("fmt ", FmtBody(1, 1, 48000, 12, 2)), data16}), "sample size 12"},
       {"16-bit float", Riff({Chunk("fmt ", FmtBody(3, 1, 48000, 16)), data16}), "sample size 16 bits for float"},
-      {"64-bit float", Riff({Chunk("fmt ", FmtBody(3, 1, 48000, 64)), Chunk("data", Bytes(16, 0))}),
-       "sample size 64"},
+      {"64-bit float", Riff({Chunk("fmt ", FmtBody(3, 1, 48000, 64)), Chunk("data", Bytes(16, 0))}), "sample size 64"},
       {"wrong block align", Riff({Chunk("fmt ", FmtBody(1, 2, 48000, 16, 2)), data16}), "block align 2"},
       {"data longer than the file", Riff({fmt16, Chunk("data", test::Pcm16({1, 2}), 400)}), "truncated"},
       {"data size of a streaming writer", Riff({fmt16, Chunk("data", test::Pcm16({1}), 0xFFFFFFFF)}), "truncated"},
@@ -152,8 +181,8 @@ TEST(WavDecodeTest, EveryTruncationOfAValidFileFails) {
 }
 
 TEST(WavDecodeTest, RandomCorruptionNeverReadsOutOfBounds) {
-  const Bytes original = Riff({Chunk("fmt ", FmtBody(1, 2, 44100, 24)), Chunk("smpl", Bytes(9, 7)),
-                               Chunk("data", Bytes(6 * 20, 0x55))});
+  const Bytes original =
+      Riff({Chunk("fmt ", FmtBody(1, 2, 44100, 24)), Chunk("smpl", Bytes(9, 7)), Chunk("data", Bytes(6 * 20, 0x55))});
   std::mt19937 random(1234);
   for (int round = 0; round < 3000; ++round) {
     Bytes file = original;
@@ -181,8 +210,8 @@ class WavFileTest : public ::testing::Test {
   }
   std::filesystem::path Write(const std::string& name, const Bytes& bytes) {
     const auto path = dir_ / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   std::filesystem::path dir_;

@@ -98,9 +98,12 @@ TEST_F(ConsoleTest, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
     const char* line;
     const char* expected;
   };
-  for (const Case& c : {Case{"fly", "unknown command fly"}, Case{"frames", "usage: frames N"},
-                        Case{"frames -2", "from 0 to"}, Case{"frames lots", "from 0 to"},
-                        Case{"wait x", "seconds"}, Case{"get Nope.x", "no class named Nope"},
+  for (const Case& c : {Case{"fly", "unknown command fly"},
+                        Case{"frames", "usage: frames N"},
+                        Case{"frames -2", "from 0 to"},
+                        Case{"frames lots", "from 0 to"},
+                        Case{"wait x", "seconds"},
+                        Case{"get Nope.x", "no class named Nope"},
                         Case{"get Probe.nope", "Probe has no field nope"},
                         Case{"get /Root:Probe.numbers[9]", "out of range"},
                         Case{"get /Root:Probe.numbers[x]", "bad index"},
@@ -125,8 +128,8 @@ TEST_F(ConsoleTest, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
 
 // Every command is listed by `help` with its usage; a mistyped one is answered with the nearest names.
 TEST_F(ConsoleTest, HelpListsEveryCommandAndAnUnknownOneNamesTheNearest) {
-  session->console().RegisterCommand("explode", "explode NOW", [](const std::vector<std::string>&, nlohmann::json&,
-                                                                  std::string&) { return true; });
+  session->console().RegisterCommand(
+      "explode", "explode NOW", [](const std::vector<std::string>&, nlohmann::json&, std::string&) { return true; });
   std::map<std::string, std::string> usage;
   const nlohmann::json help = Ok("help");
   for (const nlohmann::json& c : help["commands"]) usage[c["name"]] = c["usage"];
@@ -142,12 +145,12 @@ TEST_F(ConsoleTest, HelpListsEveryCommandAndAnUnknownOneNamesTheNearest) {
     const char* line;
     const char* expected;
   };
-  for (const Case& c : {Case{"frmes 1", "unknown command frmes (did you mean frames?)"},
-                        Case{"prefs dump", "unknown command prefs (did you mean pref, press?)"},
-                        Case{"fnd x", "unknown command fnd (did you mean find?)"},
-                        Case{"expl", "unknown command expl (did you mean explode?)"},
-                        Case{"help gte", "unknown command gte (did you mean get?)"},
-                        Case{"zzzzzzzz", "unknown command zzzzzzzz"}})
+  for (const Case& c :
+       {Case{"frmes 1", "unknown command frmes (did you mean frames?)"},
+        Case{"prefs dump", "unknown command prefs (did you mean pref, press?)"},
+        Case{"fnd x", "unknown command fnd (did you mean find?)"},
+        Case{"expl", "unknown command expl (did you mean explode?)"},
+        Case{"help gte", "unknown command gte (did you mean get?)"}, Case{"zzzzzzzz", "unknown command zzzzzzzz"}})
     EXPECT_EQ(Fails(c.line), c.expected) << c.line;
 }
 
@@ -252,9 +255,9 @@ TEST_F(ConsoleTest, AScriptOfHostileLinesRunsToItsEnd) {
 
 // A handler that throws answers with an error instead of ending the process.
 TEST_F(ConsoleTest, ACommandThatThrowsAnswersWithAnError) {
-  session->console().RegisterCommand("explode", "explode", [](const std::vector<std::string>&, nlohmann::json&, std::string&) -> bool {
-    throw std::runtime_error("boom");
-  });
+  session->console().RegisterCommand(
+      "explode", "explode",
+      [](const std::vector<std::string>&, nlohmann::json&, std::string&) -> bool { throw std::runtime_error("boom"); });
   EXPECT_NE(Fails("explode").find("boom"), std::string::npos);
   EXPECT_EQ(Ok("frames 1")["frame"], 1);
 }

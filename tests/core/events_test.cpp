@@ -21,9 +21,8 @@ class EventsTest : public WorldTest {
     GameObject& o = world->CreateObject(name);
     Probe& p = o.AddComponent<Probe>();
     p.label = name;
-    world->events().Subscribe<Knock>(p, [&p](const Knock& k) {
-      Events().push_back(p.label + ".Knock" + std::to_string(k.strength));
-    });
+    world->events().Subscribe<Knock>(
+        p, [&p](const Knock& k) { Events().push_back(p.label + ".Knock" + std::to_string(k.strength)); });
     return p;
   }
 };

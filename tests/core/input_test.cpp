@@ -137,16 +137,15 @@ TEST(InputTest, SteeringFollowsTheStickThroughDeadzoneCurveAndSensitivity) {
     float deadzone, linearity, stick, steer;
   };
   const Case cases[] = {
-      {0.15f, 1.0f, 0.10f, 0.0f},                        // inside the deadzone: nothing
-      {0.15f, 1.0f, 0.15f, 0.0f},                        // at its edge: still nothing
-      {0.15f, 1.0f, 1.00f, 1.0f},                        // full stick is full lock
-      {0.15f, 1.0f, 0.575f, 0.5f},                       // half of the travel past the deadzone
-      {0.00f, 1.0f, 0.50f, 0.5f},                        // no deadzone, straight
-      {0.00f, 2.0f, 0.50f, 0.25f},                       // a curve: finer near the centre
-      {0.00f, 3.0f, 0.50f, 0.125f},
-      {0.00f, 3.0f, 1.00f, 1.0f},                        // ... and full lock still at full stick
-      {0.30f, 1.0f, -0.65f, -0.5f},                      // left the same way
-      {0.50f, 1.0f, 0.40f, 0.0f},                        // the largest deadzone
+      {0.15f, 1.0f, 0.10f, 0.0f},                                // inside the deadzone: nothing
+      {0.15f, 1.0f, 0.15f, 0.0f},                                // at its edge: still nothing
+      {0.15f, 1.0f, 1.00f, 1.0f},                                // full stick is full lock
+      {0.15f, 1.0f, 0.575f, 0.5f},                               // half of the travel past the deadzone
+      {0.00f, 1.0f, 0.50f, 0.5f},                                // no deadzone, straight
+      {0.00f, 2.0f, 0.50f, 0.25f},                               // a curve: finer near the centre
+      {0.00f, 3.0f, 0.50f, 0.125f}, {0.00f, 3.0f, 1.00f, 1.0f},  // ... and full lock still at full stick
+      {0.30f, 1.0f, -0.65f, -0.5f},                              // left the same way
+      {0.50f, 1.0f, 0.40f, 0.0f},                                // the largest deadzone
   };
   for (const Case& c : cases) {
     Input in;
@@ -165,8 +164,8 @@ TEST(InputTest, SteeringFollowsTheStickThroughDeadzoneCurveAndSensitivity) {
     bool stick;
     int frames;
   };
-  for (const Speed& s : {Speed{1.0f, false, 20}, Speed{2.0f, false, 10}, Speed{0.5f, false, 40},
-                         Speed{1.0f, true, 8}, Speed{2.0f, true, 4}, Speed{0.5f, true, 15}}) {
+  for (const Speed& s : {Speed{1.0f, false, 20}, Speed{2.0f, false, 10}, Speed{0.5f, false, 40}, Speed{1.0f, true, 8},
+                         Speed{2.0f, true, 4}, Speed{0.5f, true, 15}}) {
     Input in;
     InputTuning t;
     t.steerSensitivity = s.sensitivity;

@@ -21,8 +21,8 @@ TEST(MathTest, EulerRoundTripsAndFollowsYawPitchRoll) {
 TEST(PlatformTest, OnlyWebAndStoreLinksCanBeOpened) {
   EXPECT_TRUE(IsOpenableUrl("https://example.org/privacy"));
   EXPECT_TRUE(IsOpenableUrl("market://details?id=game"));
-  for (const char* bad : {"", "file:///etc/passwd", "https://a b", "javascript:alert(1)", "https://x\n;rm -rf",
-                          "-https://x", "https://"})
+  for (const char* bad :
+       {"", "file:///etc/passwd", "https://a b", "javascript:alert(1)", "https://x\n;rm -rf", "-https://x", "https://"})
     EXPECT_FALSE(IsOpenableUrl(bad)) << bad;
 }
 

@@ -56,9 +56,9 @@ TEST_F(SceneTest, LoadSceneSwitchesAtTheStartOfTheNextFrameAndKeepsKeepAliveObje
   EXPECT_TRUE(world->FindObject("/Other"));
   EXPECT_TRUE(world->FindObject("/DontDestroyOnLoad/Keeper"));
   Frames(60);
-  EXPECT_TRUE(std::none_of(Events().begin(), Events().end(),
-                           [](const std::string& e) { return e.rfind("root.Ping", 0) == 0; }))
-      << "a delayed handler of a destroyed scene never runs";
+  EXPECT_TRUE(std::none_of(Events().begin(), Events().end(), [](const std::string& e) {
+    return e.rfind("root.Ping", 0) == 0;
+  })) << "a delayed handler of a destroyed scene never runs";
 }
 
 TEST_F(SceneTest, BackgroundLoadLandsOnTheFrameTheGameClockSays) {
@@ -123,8 +123,9 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 // A scene whose one field holds a list 100,000 deep.
 const char* DeepScene() {
-  static const std::string text = "{\"objects\": [{\"name\": \"a\", \"components\": [{\"type\": \"Probe\",\n\"numbers\": " +
-                                  std::string(100'000, '[') + std::string(100'000, ']') + "}]}]}";
+  static const std::string text =
+      "{\"objects\": [{\"name\": \"a\", \"components\": [{\"type\": \"Probe\",\n\"numbers\": " +
+      std::string(100'000, '[') + std::string(100'000, ']') + "}]}]}";
   return text.c_str();
 }
 
@@ -147,7 +148,8 @@ class ScratchContent {
 TEST(ContentFiles, TemplatesNestedTooDeeplyAreRefusedNamingTheTemplate) {
   RegisterTestClasses();
   ScratchContent content;
-  content.Write("templates/deep.json", "{\"name\": \"a\", \"tag\": " + std::string(65, '[') + std::string(65, ']') + "}");
+  content.Write("templates/deep.json",
+                "{\"name\": \"a\", \"tag\": " + std::string(65, '[') + std::string(65, ']') + "}");
   std::string error;
   EXPECT_FALSE(ParseScene(R"({"objects":[{"template":"deep"}]})", "scenes/t.json", content.dir(), error));
   EXPECT_EQ(error, "scenes/t.json: /objects/0/template: templates/deep.json: nested deeper than 64 levels at line 1");
@@ -257,7 +259,8 @@ TEST_F(SceneTest, NodesInstantiatedUnderAnObjectLiveAsItsParentDoes) {
   ASSERT_TRUE(world->Instantiate(
       nodes(R"([{"name": "Built", "components": [{"type": "Probe", "label": "built", "other": "/Root/Panel",
                  "target": "../Item0"}], "children": [{"template": "item", "params": {"n": 7}}]}])"),
-      root, error)) << error;
+      root, error))
+      << error;
   EXPECT_EQ(Events(), (std::vector<std::string>{"built.Awake", "built.OnEnable", "item8.Awake", "item8.OnEnable"}));
   Probe* built = world->FindObject("/Root/Built")->GetComponent<Probe>();
   EXPECT_EQ(built->other.get(), panel.GetComponent<Probe>());
@@ -266,7 +269,8 @@ TEST_F(SceneTest, NodesInstantiatedUnderAnObjectLiveAsItsParentDoes) {
 
   Events().clear();
   ASSERT_TRUE(world->Instantiate(nodes(R"([{"name": "Late", "components": [{"type": "Probe", "label": "late"}]}])"),
-                                 panel, error)) << error;
+                                 panel, error))
+      << error;
   EXPECT_TRUE(Events().empty()) << "nothing wakes under a hidden parent";
   panel.SetActive(true);
   EXPECT_NE(std::find(Events().begin(), Events().end(), "late.Awake"), Events().end());
@@ -283,14 +287,12 @@ TEST_F(SceneTest, FieldTypeErrorsAreReportedAtInstantiation) {
     const char* fields;
     const char* expected;
   };
-  for (const Case& c : {Case{R"("value": 1.5)", "expected an integer"},
-                        Case{R"("value": 99999999999)", "expected an integer"},
-                        Case{R"("speed": "fast")", "expected a number"},
-                        Case{R"("tint": "#12345")", "expected a colour"},
-                        Case{R"("numbers": [1, "two"])", "[1]: expected an integer"},
-                        Case{R"("pairs": [{"kee": "a"}])", "Pair has no field kee"},
-                        Case{R"("other": "/A/Child")", "has no Probe"},
-                        Case{R"("sprite": "missing")", "no sprite name \"missing\""}}) {
+  for (const Case& c :
+       {Case{R"("value": 1.5)", "expected an integer"}, Case{R"("value": 99999999999)", "expected an integer"},
+        Case{R"("speed": "fast")", "expected a number"}, Case{R"("tint": "#12345")", "expected a colour"},
+        Case{R"("numbers": [1, "two"])", "[1]: expected an integer"},
+        Case{R"("pairs": [{"kee": "a"}])", "Pair has no field kee"}, Case{R"("other": "/A/Child")", "has no Probe"},
+        Case{R"("sprite": "missing")", "no sprite name \"missing\""}}) {
     const std::string json = std::string(R"({"objects":[{"name":"A","children":[{"name":"Child"}],)") +
                              R"("components":[{"type":"Probe",)" + c.fields + "}]}]}";
     std::string error;

@@ -53,8 +53,8 @@ class WorldTest : public ::testing::Test {
     };
     const int a = at(first), b = at(second);
     if (a < 0 || b < 0)
-      return ::testing::AssertionFailure() << (a < 0 ? first : second) << " never happened in "
-                                           << ::testing::PrintToString(Events());
+      return ::testing::AssertionFailure()
+             << (a < 0 ? first : second) << " never happened in " << ::testing::PrintToString(Events());
     if (a >= b) return ::testing::AssertionFailure() << first << " came after " << second;
     return ::testing::AssertionSuccess();
   }

@@ -61,7 +61,6 @@ TEST_F(ControlsTest, TheStoredSchemeIsShownAndDrivenAndABadOneChangesNothing) {
   }
 }
 
-
 class WalkerTest : public CourseTest {
  protected:
   void SetUp() override {

@@ -51,8 +51,8 @@ bool IsInterstitialRequest(const std::string& line) {
 }
 
 bool IsRectangleBannerShow(const std::string& line) {
-  return Has(line, "ectangle banner") && (Has(line, "shown") || Has(line, "Showing") || Has(line, "not ready") ||
-                                          Has(line, "not loaded"));
+  return Has(line, "ectangle banner") &&
+         (Has(line, "shown") || Has(line, "Showing") || Has(line, "not ready") || Has(line, "not loaded"));
 }
 
 }  // namespace ds::test

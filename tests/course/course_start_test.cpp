@@ -38,8 +38,8 @@ TEST_F(CourseStartTest, ChapterThreeCountsDownFromTheFirstFrame) {
       float remaining;
       const char* text;
     };
-    for (const Case& c : {Case{120.0f, "2:00"}, Case{119.99f, "1:59"}, Case{65.5f, "1:05"}, Case{9.2f, "0:09"},
-                          Case{-0.01f, "0:00"}}) {
+    for (const Case& c :
+         {Case{120.0f, "2:00"}, Case{119.99f, "1:59"}, Case{65.5f, "1:05"}, Case{9.2f, "0:09"}, Case{-0.01f, "0:00"}}) {
       Ok("set GameManager.timeRemaining " + std::to_string(c.remaining));
       Ok("call GameManager.UpdateTimeTextInGamePlay");
       EXPECT_EQ(TextAt("/Canvas/Hud/Timer/Value"), c.text) << c.remaining;
@@ -63,8 +63,7 @@ TEST_F(CourseStartTest, ChaptersOneAndTwoShowOnlyTheLevelAndWaitForItsStartPage)
     SCOPED_TRACE("ChapterOneLevelSevenShowsOnlyItsLevelAndWaitsForTheStartPage");
     StartCourse(1, 7);
     EXPECT_EQ(Get("GameManager.levelNo"), 7);
-    for (int i = 0; i < 25; ++i)
-      EXPECT_EQ(Shown("/ChapterOne/Level" + std::to_string(i)), i == 7) << i;
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(Shown("/ChapterOne/Level" + std::to_string(i)), i == 7) << i;
     for (const char* other : {"/ChapterTwo/Level7", "/ChapterThree/Level7"}) EXPECT_FALSE(Shown(other));
     // Every level object holds its course logic; only the shown one has built its geometry.
     EXPECT_TRUE(Shown("/ChapterOne/Level7/Ground"));

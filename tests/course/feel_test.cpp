@@ -76,7 +76,7 @@ TEST_F(FeelTest, AnIndicatorCancelsItselfAfterATurnButNotAfterALaneChange) {
   Ok("input axis Horizontal 0");
   Ok("wait 1");
   EXPECT_EQ(Car().indicatorState(), 0) << "cancelled after the turn; turned " << Car().turnSinceIndicating()
-                                        << ", speed " << Car().speedKmh() << ", steer " << Car().input().steer;
+                                       << ", speed " << Car().speedKmh() << ", steer " << Car().input().steer;
 
   // Hazard lights never cancel themselves.
   Car().ToggleHazardLights();

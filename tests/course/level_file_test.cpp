@@ -126,7 +126,8 @@ TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
       {"/signs", 3, "/signs: expected a list"},
       {"/checkpoints", Json::array(), "/checkpoints: every level needs a checkpoint"},
       {"/route", Json::array(), "/route: every level needs a route of at least two points"},
-      {"/route", Json::array({Json::array({0, 0}), Json::array({0, -60})}), "/route: the route never crosses the finish"},
+      {"/route", Json::array({Json::array({0, 0}), Json::array({0, -60})}),
+       "/route: the route never crosses the finish"},
       {"/route/2", Json::array({30, 3.3, -60}), "/route: the route never crosses the finish"},  // a floor above it
       {"/traffic/cars", 61, "/traffic/cars: expected an integer from 0 to 60"},
       {"/traffic/buses", 2, "/traffic/buses: unknown key"},
@@ -151,10 +152,10 @@ TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
   EXPECT_NE(error.find("/finish: every level needs a finish line"), std::string::npos) << error;
   EXPECT_FALSE(ParseLevel("{ not json", "levels/bad.json", level, error));
   EXPECT_EQ(error, "levels/bad.json: not valid JSON");
-  const std::string deep = "{\"chapter\": 1,\n\"roads\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  const std::string deep =
+      "{\"chapter\": 1,\n\"roads\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
   EXPECT_FALSE(ParseLevel(deep, "levels/bad.json", level, error));
   EXPECT_EQ(error, "levels/bad.json: nested deeper than 64 levels at line 2");
-
 }
 
 // A level past the limits is refused before its entries are read, so even a huge one costs moments, not minutes.
@@ -203,7 +204,8 @@ TEST(LevelFiles, ALevelOverItsLimitsIsRefusedQuicklyWithTheListAndTheLimit) {
 }
 
 TEST(LevelFiles, ChaptersMustNumberTheirLevelsWithoutGapsOrRepeats) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ds-levels-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ds-levels-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   auto write = [&](const char* file, int index) {

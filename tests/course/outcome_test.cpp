@@ -26,9 +26,10 @@ TEST_F(OutcomeTest, CompletingUnlocksPaysAndShowsThePanelAfterTheCover) {
       const char* counter;
       int before, after;
     };
-    for (const Case& c : {Case{1, 7, "ChapterOneLevelUnlock", 7, 8}, Case{1, 3, "ChapterOneLevelUnlock", 7, 7},
-                          Case{2, 14, "ChapterTwoLevelUnlock", 14, 14}, Case{1, 24, "ChapterOneLevelUnlock", 24, 24},
-                          Case{3, 19, "ChapterThreeLevelUnlock", 19, 19}, Case{3, 4, "ChapterThreeLevelUnlock", 4, 5}}) {
+    for (const Case& c :
+         {Case{1, 7, "ChapterOneLevelUnlock", 7, 8}, Case{1, 3, "ChapterOneLevelUnlock", 7, 7},
+          Case{2, 14, "ChapterTwoLevelUnlock", 14, 14}, Case{1, 24, "ChapterOneLevelUnlock", 24, 24},
+          Case{3, 19, "ChapterThreeLevelUnlock", 19, 19}, Case{3, 4, "ChapterThreeLevelUnlock", 4, 5}}) {
       SCOPED_TRACE(std::string(c.counter) + " level " + std::to_string(c.levelNo));
       Ok("pref set " + std::string(c.counter) + " int " + std::to_string(c.before));
       Ok("pref set Coins int 500");

@@ -37,8 +37,8 @@ TEST_F(SplashTest, TheMenuReplacesTheSplashAfterTenSecondsAndNotBefore) {
 TEST_F(SplashTest, TheAudioManagerPlaysNamedSoundsAtTheStoredVolumesAndStaysUnique) {
   {
     SCOPED_TRACE("EverySoundHasItsClipAndTheMusicLoops");
-    const char* names[] = {"Background Music", "click", "BackButtonClick", "PlayButtonClick", "CarSelection", "Crash",
-                           "Game Failed", "WarningBeep"};
+    const char* names[] = {"Background Music", "click", "BackButtonClick", "PlayButtonClick",
+                           "CarSelection",     "Crash", "Game Failed",     "WarningBeep"};
     ASSERT_EQ(Audio().sound.size(), std::size(names));
     for (const char* name : names) {
       AudioSource& source = Source(name);

@@ -25,9 +25,9 @@ TEST(TimeFormat, ElapsedShowsMinutesSecondsAndCutHundredths) {
     const char* text;
   };
   // 75.456 s cuts to .45 (not rounded to .46); whole hours are not shown.
-  for (const Case& c : {Case{75.456f, "01:15.45"}, Case{2.0f, "00:02.00"}, Case{3725.5f, "02:05.50"},
-                        Case{0.0f, "00:00.00"}, Case{59.999f, "00:59.99"}, Case{-4.0f, "00:00.00"},
-                        Case{std::numeric_limits<float>::infinity(), "00:00.00"}})
+  for (const Case& c :
+       {Case{75.456f, "01:15.45"}, Case{2.0f, "00:02.00"}, Case{3725.5f, "02:05.50"}, Case{0.0f, "00:00.00"},
+        Case{59.999f, "00:59.99"}, Case{-4.0f, "00:00.00"}, Case{std::numeric_limits<float>::infinity(), "00:00.00"}})
     EXPECT_EQ(FormatElapsed(ToDuration(c.seconds)), c.text) << c.seconds;
   EXPECT_EQ(ToDuration(75.456f).count(), 75456);
 }

@@ -13,6 +13,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "allocation_count.h"
 #include "app/desktop_host.h"
 #include "app/desktop_platform.h"
 #include "platform/core/game_object.h"
@@ -24,7 +25,6 @@
 #include "platform/render/graphics_settings.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/widgets.h"
-#include "allocation_count.h"
 #include "x_display.h"
 
 // X11, D-Bus and Mesa keep allocations for the life of the process, and Mesa's driver is unloaded before
@@ -56,7 +56,8 @@ struct Rgb {
 };
 
 Rgb PixelAt(const Bitmap& image, glm::vec2 canvasPoint) {
-  const int x = static_cast<int>(canvasPoint.x / kCanvasPerPixel), y = static_cast<int>(canvasPoint.y / kCanvasPerPixel);
+  const int x = static_cast<int>(canvasPoint.x / kCanvasPerPixel),
+            y = static_cast<int>(canvasPoint.y / kCanvasPerPixel);
   const uint8_t* p = image.PixelAt(x, y);
   return {p[0], p[1], p[2]};
 }
@@ -67,8 +68,8 @@ Rgb PixelAt(const Bitmap& image, glm::vec2 canvasPoint) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") is not within "
-                                       << tolerance << " of (" << expected.r << ", " << expected.g << ", "
-                                       << expected.b << ")";
+                                       << tolerance << " of (" << expected.r << ", " << expected.g << ", " << expected.b
+                                       << ")";
 }
 
 // Centres of the test scene's widgets on the canvas (content/scenes/desktop_test.json).
@@ -81,10 +82,10 @@ constexpr Rgb kPink{230, 40, 140};
 
 // Where the scene's camera sees the middle of the red box (content/scenes/desktop_test.json).
 glm::vec2 BoxOnCanvas() {
-  const glm::mat4 cameraWorld = glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 9)) *
-                                glm::mat4_cast(QuatFromEulerDegrees({-15, 0, 0}));
-  const glm::vec4 clip = glm::perspective(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 600.0f) *
-                         glm::inverse(cameraWorld) * glm::vec4(0, 1, 0, 1);
+  const glm::mat4 cameraWorld =
+      glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 9)) * glm::mat4_cast(QuatFromEulerDegrees({-15, 0, 0}));
+  const glm::vec4 clip = glm::perspective(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 600.0f) * glm::inverse(cameraWorld) *
+                         glm::vec4(0, 1, 0, 1);
   return {(clip.x / clip.w * 0.5f + 0.5f) * 1920.0f, (0.5f - clip.y / clip.w * 0.5f) * 1080.0f};
 }
 
@@ -135,7 +136,8 @@ class DesktopHostTest : public ::testing::Test {
   static void PushMouse(Uint32 type, glm::vec2 canvasPoint) {
     SDL_Event e{};
     e.type = type;
-    const int x = static_cast<int>(canvasPoint.x / kCanvasPerPixel), y = static_cast<int>(canvasPoint.y / kCanvasPerPixel);
+    const int x = static_cast<int>(canvasPoint.x / kCanvasPerPixel),
+              y = static_cast<int>(canvasPoint.y / kCanvasPerPixel);
     if (type == SDL_MOUSEMOTION) {
       e.motion.x = x;
       e.motion.y = y;
@@ -213,8 +215,11 @@ TEST_F(DesktopHostTest, MouseClicksPressOnlyVisibleInteractableButtons) {
     glm::vec2 at;
     int clicksAfter;
   };
-  const Case cases[] = {{"hidden", kHidden, 0}, {"disabled", kDisabled, 0}, {"visible", kPress, 1},
-                        {"visible again", kPress, 2}, {"empty space", {960, 300}, 2}};
+  const Case cases[] = {{"hidden", kHidden, 0},
+                        {"disabled", kDisabled, 0},
+                        {"visible", kPress, 1},
+                        {"visible again", kPress, 2},
+                        {"empty space", {960, 300}, 2}};
   for (const Case& c : cases) {
     Click(c.at);
     EXPECT_EQ(Clicks(), c.clicksAfter) << c.name;
@@ -268,9 +273,12 @@ TEST_F(DesktopHostTest, KeysReachTheGameByTheirPlace) {
     SDL_Keycode keycode;
     Key key;
   };
-  const Case cases[] = {{SDL_SCANCODE_W, SDLK_w, Key::W},          {SDL_SCANCODE_LEFT, SDLK_LEFT, Key::Left},
-                        {SDL_SCANCODE_H, SDLK_h, Key::H},          {SDL_SCANCODE_SPACE, SDLK_SPACE, Key::Space},
-                        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, Key::Escape}, {SDL_SCANCODE_RETURN, SDLK_RETURN, Key::Return},
+  const Case cases[] = {{SDL_SCANCODE_W, SDLK_w, Key::W},
+                        {SDL_SCANCODE_LEFT, SDLK_LEFT, Key::Left},
+                        {SDL_SCANCODE_H, SDLK_h, Key::H},
+                        {SDL_SCANCODE_SPACE, SDLK_SPACE, Key::Space},
+                        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, Key::Escape},
+                        {SDL_SCANCODE_RETURN, SDLK_RETURN, Key::Return},
                         // AZERTY: the key in W's place types Z but still drives forward.
                         {SDL_SCANCODE_W, SDLK_z, Key::W}};
   for (const Case& c : cases) {
@@ -318,14 +326,14 @@ TEST_F(DesktopHostTest, GameControllersPlugInDriveAndUnplug) {
     const char* name;
     float expected;
   };
-  const Case cases[] = {{"stick right", SDL_CONTROLLER_AXIS_LEFTX, 32767, "Horizontal", 1.0f},
-                        {"stick in its dead zone", SDL_CONTROLLER_AXIS_LEFTX, 3000, "Horizontal", 0.0f},
-                        {"the stick's up is no pedal by default", SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 0.0f},
-                        {"throttle", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, "Vertical", 1.0f},
-                        {"brake held as well: the triggers cancel", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, "Vertical",
-                         0.0f},
-                        // A virtual trigger's travel is the whole axis range: at rest it reads the bottom.
-                        {"throttle let go: braking", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768, "Vertical", -1.0f}};
+  const Case cases[] = {
+      {"stick right", SDL_CONTROLLER_AXIS_LEFTX, 32767, "Horizontal", 1.0f},
+      {"stick in its dead zone", SDL_CONTROLLER_AXIS_LEFTX, 3000, "Horizontal", 0.0f},
+      {"the stick's up is no pedal by default", SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 0.0f},
+      {"throttle", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, "Vertical", 1.0f},
+      {"brake held as well: the triggers cancel", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, "Vertical", 0.0f},
+      // A virtual trigger's travel is the whole axis range: at rest it reads the bottom.
+      {"throttle let go: braking", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768, "Vertical", -1.0f}};
   for (const Case& c : cases) {
     SDL_JoystickSetVirtualAxis(pad, c.axis, c.value);
     Frames(2);
@@ -529,8 +537,8 @@ TEST(DesktopPlatformTest, LinksGoToTheOpenerAsOneArgumentAndOthersAreRefused) {
   setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
 
   DesktopPlatform platform(dir / "device-id");
-  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "https://example.com/\nrm -rf ~",
-                              "https://example.com/a b"}) {
+  for (const char* refused :
+       {"file:///etc/passwd", "javascript:alert(1)", "https://example.com/\nrm -rf ~", "https://example.com/a b"}) {
     EXPECT_FALSE(platform.OpenUrl(refused)) << refused;
   }
   const std::string link = "https://example.com/page?q=a;echo${IFS}hacked&x=$(id)|cat'\"";

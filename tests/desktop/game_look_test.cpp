@@ -27,8 +27,8 @@ class GameLookTest : public ::testing::Test {
     RegisterAllClasses();
     setenv("DS_WINDOW_SIZE", "640x360", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ds-look-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("ds-look-" + std::to_string(getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     HostOptions options;
@@ -57,11 +57,11 @@ class GameLookTest : public ::testing::Test {
   }
   // Chapter one, level one in the blue sedan (no red paint to mistake for a lamp), driven for two seconds.
   void DriveOff() {
-    for (const char* line : {"pref set ActiveCar int 1", "pref set Player1 int 1", "pref set CarName string Sedan",
-                             "wait 10.5", "press /DontDestroyOnLoad/AdOverlay/ConsentDialog/Panel/Consent",
-                             "frames 5", "press /Canvas/MenuPanel/Play", "wait 3", "press /Canvas/ModesPanel/Chapter1",
-                             "wait 3", "press /Canvas/LevelPanel/ChapterOne/Level1", "wait 10",
-                             "press /Canvas/CityInstructions/Page0/Start", "input axis Vertical 1", "wait 2"})
+    for (const char* line :
+         {"pref set ActiveCar int 1", "pref set Player1 int 1", "pref set CarName string Sedan", "wait 10.5",
+          "press /DontDestroyOnLoad/AdOverlay/ConsentDialog/Panel/Consent", "frames 5", "press /Canvas/MenuPanel/Play",
+          "wait 3", "press /Canvas/ModesPanel/Chapter1", "wait 3", "press /Canvas/LevelPanel/ChapterOne/Level1",
+          "wait 10", "press /Canvas/CityInstructions/Page0/Start", "input axis Vertical 1", "wait 2"})
       Run(line);
   }
 

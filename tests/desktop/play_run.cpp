@@ -41,7 +41,8 @@ double StatusMegabytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + std::char_traits<char>::length(field), nullptr) / 1024.0;
+    if (line.rfind(field, 0) == 0)
+      return std::strtod(line.c_str() + std::char_traits<char>::length(field), nullptr) / 1024.0;
   }
   return 0.0;
 }
@@ -56,8 +57,8 @@ PlayRun::PlayRun(int width, int height, const std::vector<std::string>& prefs) {
   hasDisplay_ = error_.empty();
   if (!hasDisplay_) return;
   static int runs = 0;
-  dir_ = std::filesystem::temp_directory_path() /
-         ("ds-play-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+  dir_ =
+      std::filesystem::temp_directory_path() / ("ds-play-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
   HostOptions options;

@@ -20,9 +20,9 @@ struct PlayStats {
   int frames = 0;
   double wallSeconds = 0.0;
   double longestFrameSeconds = 0.0;
-  int longestFrame = 0;               // its index, from 0
-  double mainThreadSeconds = 0.0;     // CPU time of the main thread over the stretch
-  double processSeconds = 0.0;        // CPU time of every thread (the driver's rasterizers too): the work done
+  int longestFrame = 0;            // its index, from 0
+  double mainThreadSeconds = 0.0;  // CPU time of the main thread over the stretch
+  double processSeconds = 0.0;     // CPU time of every thread (the driver's rasterizers too): the work done
   double FramesPerSecond() const { return wallSeconds > 0.0 ? frames / wallSeconds : 0.0; }
 };
 

@@ -23,9 +23,8 @@ TEST_P(StallTest, NoFrameOfTheFirstTwentySecondsTakesASecond) {
   ASSERT_TRUE(run.host()) << run.error();
   ASSERT_TRUE(run.Open(chapter)) << run.error();
   const PlayStats stats = run.Play(20.0, 1.0 / 60.0, kStall);
-  EXPECT_LT(stats.longestFrameSeconds, kStall)
-      << "frame " << stats.longestFrame << " (" << stats.longestFrame / 60.0 << " s in) took "
-      << stats.longestFrameSeconds << " s";
+  EXPECT_LT(stats.longestFrameSeconds, kStall) << "frame " << stats.longestFrame << " (" << stats.longestFrame / 60.0
+                                               << " s in) took " << stats.longestFrameSeconds << " s";
 }
 
 std::string SceneName(const ::testing::TestParamInfo<int>& info) {

@@ -59,7 +59,8 @@ float ExaminerTest::OverTheLine(const Lane& lane) {
   if (!map) return 0.0f;
   const RoadPlace place = map->network().Locate(Car().transform().position());
   if (place.span < 0) return 0.0f;
-  const float way = glm::dot(HeadingDirection(lane.heading), map->network().spans()[place.span].dir) >= 0.0f ? 1.0f : -1.0f;
+  const float way =
+      glm::dot(HeadingDirection(lane.heading), map->network().spans()[place.span].dir) >= 0.0f ? 1.0f : -1.0f;
   return -place.side * way;
 }
 
@@ -76,7 +77,7 @@ void ExaminerTest::Step(const Lane& lane, float kmh) {
   const Vec2 at = Ground(car.transform().position());
   const Vec2 forward = Ground(car.transform().forward());
   const float error = glm::dot(at - lane.at, right) - lane.offset;  // metres right of the lane
-  const float turned = glm::dot(forward, right);                     // pointing right of the lane
+  const float turned = glm::dot(forward, right);                    // pointing right of the lane
   const float steer = std::clamp(-0.6f * error - 2.5f * turned, -1.0f, 1.0f);
   const float speed = car.speedKmh();
   const bool hold = kmh <= 0.0f && speed < 3.0f;

@@ -132,9 +132,9 @@ float Luminance(Rgb c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
       std::abs(actual.b - expected.b) <= tolerance) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b
-                                       << "), expected (" << expected.r << ", " << expected.g << ", " << expected.b
-                                       << ") within " << tolerance;
+  return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b << "), expected ("
+                                       << expected.r << ", " << expected.g << ", " << expected.b << ") within "
+                                       << tolerance;
 }
 
 }  // namespace ds::testing

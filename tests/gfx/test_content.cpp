@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/gfx/gpu_mesh.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/gpu_mesh.h"
 #include "platform/gfx/material.h"
-#include "platform/render/sprite_manifest.h"
 #include "platform/render/asset_catalog.h"
+#include "platform/render/sprite_manifest.h"
 #include "test_meshes.h"
 
 namespace ds {
@@ -30,15 +30,21 @@ TEST(SpriteManifest, ReadsGoodEntriesAndNamesEachBadOne) {
     {"name": "coin", "file": "again.png", "w": 16, "h": 16},
     {"name": "escape", "file": "../../secret.png", "w": 1, "h": 1},
     "not an object"
-  ])", "sprites.json");
+  ])",
+                                                      "sprites.json");
   ASSERT_EQ(manifest.sprites.size(), 2u);
   EXPECT_EQ(manifest.sprites[0].name, "button");
   EXPECT_EQ(manifest.sprites[0].border, (std::array<int, 4>{8, 8, 8, 8}));
   EXPECT_EQ(manifest.sprites[1].border, (std::array<int, 4>{0, 0, 0, 0}));
 
-  const char* expected[] = {"sprites.json[2].name", "sprites.json[3].file",   "sprites.json[4].w",
-                            "sprites.json[5].w",    "sprites.json[6].border", "sprites.json[7].border[1]",
-                            "sprites.json[8].border", "sprites.json[9].name: \"coin\" is already used",
+  const char* expected[] = {"sprites.json[2].name",
+                            "sprites.json[3].file",
+                            "sprites.json[4].w",
+                            "sprites.json[5].w",
+                            "sprites.json[6].border",
+                            "sprites.json[7].border[1]",
+                            "sprites.json[8].border",
+                            "sprites.json[9].name: \"coin\" is already used",
                             "sprites.json[10].file: \"../../secret.png\" must be a relative path inside",
                             "sprites.json[11]: expected an object"};
   ASSERT_EQ(manifest.errors.size(), std::size(expected));
@@ -78,8 +84,7 @@ TEST(Bitmap, HalvingAveragesLightNotNumbersAndRoundsOddSizesUp) {
   image.width = 3;
   image.height = 2;
   // Black and white columns, then a half-transparent red column the halved picture keeps on its own.
-  image.rgba = {0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 128,
-                0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 128};
+  image.rgba = {0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 128, 0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 128};
   const Bitmap half = HalveBitmap(image);
   ASSERT_EQ(half.width, 2);
   ASSERT_EQ(half.height, 1);

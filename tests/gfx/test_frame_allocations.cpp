@@ -35,8 +35,8 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
       const ScreenRect rect{static_cast<float>(i % 8) * 60.0f, static_cast<float>(i / 8) * 50.0f, 56, 46};
       ui_->PushClipRect(rect);
       ui_->DrawImage(rect, frame, {.nineSlice = true});
-      ui_->DrawText(rect, "Level 12 of the city chapter", {.size = 14.0f, .alignX = TextAlignX::Centre, .wrap = true,
-                                                           .effect = TextEffect::Outline});
+      ui_->DrawText(rect, "Level 12 of the city chapter",
+                    {.size = 14.0f, .alignX = TextAlignX::Centre, .wrap = true, .effect = TextEffect::Outline});
       ui_->PopClipRect();
     }
     ui_->Render();

@@ -37,9 +37,9 @@ TEST(Frustum, KeepsBoxesInViewAndDropsBoxesOutside) {
 
 TEST(Frustum, TransformedBoxContainsTheTransformedCorners) {
   const BoundingBox local{{-1, -0.5f, -2}, {1, 0.5f, 2}};
-  const glm::mat4 transform = glm::scale(
-      glm::rotate(glm::translate(glm::mat4(1.0f), {5, 1, -3}), 0.7f, glm::normalize(glm::vec3(1, 2, 0.5f))),
-      {2, 1, 0.5f});
+  const glm::mat4 transform =
+      glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), {5, 1, -3}), 0.7f, glm::normalize(glm::vec3(1, 2, 0.5f))),
+                 {2, 1, 0.5f});
   const BoundingBox world = TransformBox(local, transform);
   for (int i = 0; i < 8; ++i) {
     const glm::vec3 corner((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
@@ -108,10 +108,11 @@ TEST_F(ShadowFitTest, KeepsItsSizeWhenTheCameraTurnsAndMovesInWholeTexels) {
 TEST_F(ShadowFitTest, OnlyCastersWhoseShadowCanFallInTheViewAreDrawnIntoTheMap) {
   // Looking along -z from 2 m up, shadows out to 50 m; the sun comes from +x, +y, +z (it travels along sun_).
   const glm::vec3 eye(0, 2, 0);
-  const ShadowFit fit =
-      FitShadowToCamera(glm::lookAt(eye, eye + glm::vec3(0, -0.1f, -1), {0, 1, 0}), projection_, sun_, 50.0f,
-                        kMapSize, 80.0f);
-  const auto pole = [](glm::vec3 base, float height) { return BoundingBox{base, base + glm::vec3(0.3f, height, 0.3f)}; };
+  const ShadowFit fit = FitShadowToCamera(glm::lookAt(eye, eye + glm::vec3(0, -0.1f, -1), {0, 1, 0}), projection_, sun_,
+                                          50.0f, kMapSize, 80.0f);
+  const auto pole = [](glm::vec3 base, float height) {
+    return BoundingBox{base, base + glm::vec3(0.3f, height, 0.3f)};
+  };
   struct Case {
     const char* what;
     BoundingBox caster;

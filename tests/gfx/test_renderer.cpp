@@ -32,15 +32,15 @@ class RendererTest : public GlFixture {
 
   // Where a world point lands on screen, in pixels from the top-left.
   static glm::ivec2 ToPixel(const RenderCamera& camera, glm::vec3 point) {
-    const glm::mat4 projection = glm::perspective(camera.fovY, static_cast<float>(kWidth) / kHeight,
-                                                  camera.nearPlane, camera.farPlane);
+    const glm::mat4 projection =
+        glm::perspective(camera.fovY, static_cast<float>(kWidth) / kHeight, camera.nearPlane, camera.farPlane);
     const glm::vec4 clip = projection * camera.view * glm::vec4(point, 1.0f);
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth), static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight)};
   }
 
   static Bitmap Draw(const RenderCamera& camera, const RenderEnvironment& environment,
-                    const std::function<void()>& submit) {
+                     const std::function<void()>& submit) {
     renderer_->BeginFrame(kWidth, kHeight);
     submit();
     renderer_->Render(camera, environment);
@@ -282,18 +282,36 @@ TEST_F(RendererTest, CopiesOfAMeshPartWithOneMaterialAreOneDrawCall) {
     int drawCalls, instances, culled, shadowDrawCalls;
   };
   const Case cases[] = {
-      {"one mesh, one material", [&](int, glm::mat4 at) { renderer_->Submit(box_, {&red, 1}, at); }, 1, 100, 0, 1},
-      {"two materials", [&](int i, glm::mat4 at) { renderer_->Submit(box_, {i % 2 ? &red : &blue, 1}, at); }, 2,
-       100, 0, 1},
-      {"two meshes", [&](int i, glm::mat4 at) { renderer_->Submit(i % 2 ? box_ : quad_, {&red, 1}, at); }, 2, 100,
-       0, 2},
-      {"half mirrored", [&](int i, glm::mat4 at) {
+      {"one mesh, one material",
+       [&](int, glm::mat4 at) {
+         renderer_->Submit(box_, {&red, 1}, at);
+       },
+       1, 100, 0, 1},
+      {"two materials",
+       [&](int i, glm::mat4 at) {
+         renderer_->Submit(box_, {i % 2 ? &red : &blue, 1}, at);
+       },
+       2, 100, 0, 1},
+      {"two meshes",
+       [&](int i, glm::mat4 at) {
+         renderer_->Submit(i % 2 ? box_ : quad_, {&red, 1}, at);
+       },
+       2, 100, 0, 2},
+      {"half mirrored",
+       [&](int i, glm::mat4 at) {
          renderer_->Submit(box_, {&red, 1}, i % 2 ? glm::scale(at, glm::vec3(-1, 1, 1)) : at);
-       }, 2, 100, 0, 1},
-      {"no shadows", [&](int, glm::mat4 at) { renderer_->Submit(box_, {&red, 1}, at, false); }, 1, 100, 0, 0},
-      {"30 behind the camera", [&](int i, glm::mat4 at) {
+       },
+       2, 100, 0, 1},
+      {"no shadows",
+       [&](int, glm::mat4 at) {
+         renderer_->Submit(box_, {&red, 1}, at, false);
+       },
+       1, 100, 0, 0},
+      {"30 behind the camera",
+       [&](int i, glm::mat4 at) {
          renderer_->Submit(box_, {&red, 1}, i < 30 ? glm::translate(at, glm::vec3(0, 0, 80)) : at);
-       }, 1, 70, 30, 1},
+       },
+       1, 70, 30, 1},
   };
   const RenderCamera camera = LookAt({0, 20, 40}, {0, 0, 0});
   for (const Case& c : cases) {
@@ -426,22 +444,33 @@ TEST_F(RendererTest, WorldTiledTexturesRepeatPerMetreOnStretchedBoxes) {
   const glm::mat4 identity(1.0f);
   struct Case {
     const char* what;
-    glm::mat4 model;     // of the 2 m test box
-    glm::vec3 face;      // local normal of the face looked at
-    glm::ivec2 axes;     // the world axes that face's texture runs along
+    glm::mat4 model;  // of the 2 m test box
+    glm::vec3 face;   // local normal of the face looked at
+    glm::ivec2 axes;  // the world axes that face's texture runs along
     glm::vec3 eye;
   };
   const Case cases[] = {
-      {"a road 8 m by 2 m", glm::scale(glm::translate(identity, {0.3f, 0, 0.2f}), {4, 0.1f, 1}), {0, 1, 0}, {0, 2},
+      {"a road 8 m by 2 m",
+       glm::scale(glm::translate(identity, {0.3f, 0, 0.2f}), {4, 0.1f, 1}),
+       {0, 1, 0},
+       {0, 2},
        {0.3f, 9, 7}},
       {"a ramp 8 m long pitched 10 degrees",
        glm::scale(glm::rotate(glm::translate(identity, {0.1f, 0, -0.4f}), glm::radians(10.0f), {1, 0, 0}),
                   {1, 0.1f, 4}),
-       {0, 1, 0}, {0, 2}, {7, 7, 0}},
-      {"a wall's long side", glm::scale(glm::translate(identity, {-0.2f, 0, 0}), {4, 1.5f, 0.1f}), {0, 0, 1}, {0, 1},
+       {0, 1, 0},
+       {0, 2},
+       {7, 7, 0}},
+      {"a wall's long side",
+       glm::scale(glm::translate(identity, {-0.2f, 0, 0}), {4, 1.5f, 0.1f}),
+       {0, 0, 1},
+       {0, 1},
        {0.5f, 2, 9}},
-      {"a wall's long side turned to face -x", glm::scale(glm::translate(identity, {0, 0.1f, 0.3f}), {0.1f, 1.5f, 4}),
-       {-1, 0, 0}, {2, 1}, {-9, 2, 0.5f}},
+      {"a wall's long side turned to face -x",
+       glm::scale(glm::translate(identity, {0, 0.1f, 0.3f}), {0.1f, 1.5f, 4}),
+       {-1, 0, 0},
+       {2, 1},
+       {-9, 2, 0.5f}},
   };
   for (const Case& c : cases) {
     const RenderCamera camera = LookAt(c.eye, glm::vec3(c.model[3]));

@@ -62,7 +62,7 @@ TEST_F(UiRendererTest, RotationsTurnWhatIsDrawnAndCompose) {
     ui_->DrawRect({355, 80, 10, 40}, {1, 0, 0, 1});
     ui_->PopRotation();
     ui_->PopRotation();
-    ui_->PopRotation();  // one too many: ignored
+    ui_->PopRotation();                        // one too many: ignored
     ui_->PushRotation({0, 0}, std::nanf(""));  // unusable: draws unturned
     ui_->DrawRect({420, 200, 20, 20}, {0, 1, 0, 1});
   });
@@ -162,10 +162,12 @@ TEST_F(UiRendererTest, MeasuringFollowsSizeFaceAndWrapping) {
 
 TEST_F(UiRendererTest, OutlinedTextIsReadableOverAnyBackground) {
   const auto draw = [&](TextEffect effect) {
-    return Draw([&] {
-      ui_->DrawText({20, 20, 440, 100}, "Level Complete",
-                    {.size = 48.0f, .bold = true, .color = {1, 1, 1, 1}, .effect = effect});
-    }, {128, 128, 128});
+    return Draw(
+        [&] {
+          ui_->DrawText({20, 20, 440, 100}, "Level Complete",
+                        {.size = 48.0f, .bold = true, .color = {1, 1, 1, 1}, .effect = effect});
+        },
+        {128, 128, 128});
   };
   const auto darkPixels = [](const Bitmap& image) {
     int count = 0;

@@ -60,13 +60,13 @@ class WindowTest : public GlFixture {};
 
 TEST_F(WindowTest, ShaderErrorsNameTheShaderAndCarryTheDriverLog) {
   std::string error;
-  const GlProgram good = BuildProgram("sky", shaders::kSkyVertex,
-                                      std::string(shaders::kDisplayColour) + shaders::kSkyFragment,
-                                      CurrentGlslDialect(), error);
+  const GlProgram good =
+      BuildProgram("sky", shaders::kSkyVertex, std::string(shaders::kDisplayColour) + shaders::kSkyFragment,
+                   CurrentGlslDialect(), error);
   EXPECT_TRUE(good) << error;
 
-  const GlProgram broken = BuildProgram("broken sky", shaders::kSkyVertex, "void main() { fragColor = 1; }",
-                                        CurrentGlslDialect(), error);
+  const GlProgram broken =
+      BuildProgram("broken sky", shaders::kSkyVertex, "void main() { fragColor = 1; }", CurrentGlslDialect(), error);
   EXPECT_FALSE(broken);
   EXPECT_EQ(error.rfind("shader broken sky (fragment): ", 0), 0u) << error;
   EXPECT_GT(error.size(), std::string("shader broken sky (fragment): ").size() + 10) << "the driver's log follows";
@@ -107,8 +107,7 @@ TEST_F(WindowTest, F11TogglesFullscreenAndIsStillPassedOn) {
   key.key.keysym.sym = SDLK_F11;
   key.key.windowID = SDL_GetWindowID(window_->Handle());
   SDL_Event event;
-  while (window_->PollEvent(event)) {
-  }
+  while (window_->PollEvent(event)) {}
   ASSERT_EQ(SDL_PushEvent(&key), 1);
   bool seen = false;
   while (window_->PollEvent(event)) seen |= event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11;
@@ -116,8 +115,7 @@ TEST_F(WindowTest, F11TogglesFullscreenAndIsStillPassedOn) {
   EXPECT_TRUE(window_->IsFullscreen());
   window_->SetFullscreen(false);
   EXPECT_FALSE(window_->IsFullscreen());
-  while (window_->PollEvent(event)) {
-  }
+  while (window_->PollEvent(event)) {}
 }
 
 }  // namespace

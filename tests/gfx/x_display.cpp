@@ -45,8 +45,8 @@ class XvfbServer {
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, STDOUT_FILENO);
       dup2(quiet, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -67,7 +67,7 @@ class XvfbServer {
 }  // namespace
 
 std::string EnsureXDisplay() {
-  static const std::string reason = [] () -> std::string {
+  static const std::string reason = []() -> std::string {
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') return {};
     if (!IsOnPath("Xvfb")) return "no DISPLAY and Xvfb is not installed (apt-get install xvfb)";

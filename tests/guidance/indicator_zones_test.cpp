@@ -70,7 +70,11 @@ TEST_F(IndicatorZonesTest, TheReminderFollowsTheRequiredIndicatorUntilTheCarLeav
   };
   const Case cases[] = {
       {"AlreadyOn", "RightIndicator", 1, false, {{1, false}}},
-      {"SwitchedOnInsideThenOffAgain", "RightIndicator", 0, true, {{0, true}, {kKey, false}, {kKey, false}, {0, false}}},
+      {"SwitchedOnInsideThenOffAgain",
+       "RightIndicator",
+       0,
+       true,
+       {{0, true}, {kKey, false}, {kKey, false}, {0, false}}},
       {"SwitchedOnWithTheRemindersControl", "LeftIndicator", 0, true, {{kSignal, false}, {0, false}}},
       {"LeftSwitchedOnInside", "LeftIndicator", 0, true, {{0, true}, {2, false}, {0, false}}},
       {"WrongSide", "LeftIndicator", 1, true, {{1, true}, {2, false}}},

@@ -1,9 +1,9 @@
 // Sign boards: the board's tag alone picks the one explanation panel shown, for the player's car only.
+#include "game/signs/sign_boards.h"
 #include "course_session.h"
 #include "game/course/game_manager.h"
 #include "game/guidance/instructions_handle.h"
 #include "game/guidance/traffic_boards_guidance.h"
-#include "game/signs/sign_boards.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_components.h"
 
@@ -18,18 +18,39 @@ struct Row {
   const char* panel;
 };
 constexpr Row kRows[] = {
-    {"parkinglane", "ParkingLane"},       {"steepahead", "SteepAhead"},       {"steepbelow", "SteepBelow"},
-    {"slow", "Slow"},                     {"carwash", "CarWash"},             {"noparking", "NoParking"},
-    {"busstop", "BusStop"},               {"atwork", "AtWork"},               {"parkingzone", "ParkingZone"},
-    {"dangerzone", "DangerZone"},         {"nophone", "NoPhone"},             {"nosmoking", "NoSmoking"},
-    {"speedlimit", "SpeedLimit"},         {"trafficlight", "TrafficLight"},   {"hospital", "Hospital"},
-    {"uturn", "UTurn"},                   {"pedestrianwalk", "PedestrianWalk"}, {"lanediscipline", "LaneDiscipline"},
-    {"nohorn", "NoHorn"},                 {"noentry", "NoEntry"},             {"noovertake", "NoOverTaking"},
-    {"nouturn", "NoUturn"},               {"fourwayroad", "FourWayRoad"},     {"nocycle", "Nocycle"},
-    {"petrolpump", "PetrolPump"},         {"rightleftroad", "RightLeftTurn"}, {"straightrightroad", "StraightRightTurn"},
-    {"twowayroad", "TwoWayTraffic"},      {"stop", "Stop"},
+    {"parkinglane", "ParkingLane"},
+    {"steepahead", "SteepAhead"},
+    {"steepbelow", "SteepBelow"},
+    {"slow", "Slow"},
+    {"carwash", "CarWash"},
+    {"noparking", "NoParking"},
+    {"busstop", "BusStop"},
+    {"atwork", "AtWork"},
+    {"parkingzone", "ParkingZone"},
+    {"dangerzone", "DangerZone"},
+    {"nophone", "NoPhone"},
+    {"nosmoking", "NoSmoking"},
+    {"speedlimit", "SpeedLimit"},
+    {"trafficlight", "TrafficLight"},
+    {"hospital", "Hospital"},
+    {"uturn", "UTurn"},
+    {"pedestrianwalk", "PedestrianWalk"},
+    {"lanediscipline", "LaneDiscipline"},
+    {"nohorn", "NoHorn"},
+    {"noentry", "NoEntry"},
+    {"noovertake", "NoOverTaking"},
+    {"nouturn", "NoUturn"},
+    {"fourwayroad", "FourWayRoad"},
+    {"nocycle", "Nocycle"},
+    {"petrolpump", "PetrolPump"},
+    {"rightleftroad", "RightLeftTurn"},
+    {"straightrightroad", "StraightRightTurn"},
+    {"twowayroad", "TwoWayTraffic"},
+    {"stop", "Stop"},
     // Tags outside the table change nothing.
-    {"SpeedLimit", nullptr},              {"stop ", nullptr},                 {"", nullptr},
+    {"SpeedLimit", nullptr},
+    {"stop ", nullptr},
+    {"", nullptr},
     {"RightIndicator", nullptr},
 };
 

@@ -31,11 +31,8 @@ TEST_F(StartInstructionsTest, OnlyTheLevelsPageIsShownAndClosingItStartsTheClock
     std::vector<int> city, multiStory;  // the pages shown at course start
   };
   const Case cases[] = {
-      {1, 3, {3}, {}},
-      {1, 24, {24}, {}},
-      {2, 0, {}, {0}},
-      {2, 14, {}, {14}},
-      {3, 3, {}, {}},  // chapter three has no start instructions: no page is touched
+      {1, 3, {3}, {}},   {1, 24, {24}, {}}, {2, 0, {}, {0}},
+      {2, 14, {}, {14}}, {3, 3, {}, {}},  // chapter three has no start instructions: no page is touched
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("chapter " + std::to_string(c.modeNo) + " level " + std::to_string(c.levelNo));

@@ -28,7 +28,8 @@ std::vector<std::pair<std::string, std::string>> DefinedComponents(const std::fi
     for (size_t at = source.find(define); at != std::string::npos; at = source.find(define, at + 1)) {
       const size_t name = at + define.size();
       size_t end = name;
-      while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_')) ++end;
+      while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_'))
+        ++end;
       if (end > name && end < source.size() && source[end] == ')')
         found.emplace_back(source.substr(name, end - name), entry.path().string());
     }

@@ -172,8 +172,8 @@ TEST(LevelContent, TheRouteStaysOnRoadsAndDecks) {
   ASSERT_LEVELS_LOAD();
   for (const LevelDef& level : Levels().levels)
     for (size_t i = 0; i < level.route.size(); ++i)
-      EXPECT_TRUE(OnSurface(level, level.route[i])) << level.file << ": route point " << i << " at "
-                                                     << At(level.route[i]) << " is on no road or deck";
+      EXPECT_TRUE(OnSurface(level, level.route[i]))
+          << level.file << ": route point " << i << " at " << At(level.route[i]) << " is on no road or deck";
 }
 
 TEST(LevelContent, SignsAndZonesStandAcrossTheRouteFacingItsTraffic) {
@@ -201,8 +201,7 @@ TEST(LevelContent, SignsAndZonesStandAcrossTheRouteFacingItsTraffic) {
         ADD_FAILURE() << t.what << " at " << At(t.at) << " is off the route: the autopilot never drives through it";
         continue;
       }
-      EXPECT_GT(glm::dot(cross->way, Facing(t.heading)), 0.5f)
-          << t.what << " faces away from the traffic on the route";
+      EXPECT_GT(glm::dot(cross->way, Facing(t.heading)), 0.5f) << t.what << " faces away from the traffic on the route";
     }
   }
 }

@@ -134,12 +134,13 @@ TEST_F(MenuGraphics, StoredValuesOffTheChoicesAreBroughtToTheNearestWithAnErrorL
     const char* key;
     const char* line;
   };
-  for (const Expected& e : {Expected{"GraphicsShadowMapSize", "stored GraphicsShadowMapSize 3000 is not a choice; using 2048"},
-                            Expected{"GraphicsShadowDistance", "stored GraphicsShadowDistance -4 is not a choice; using 30"},
-                            Expected{"GraphicsAnisotropy", "stored GraphicsAnisotropy is not a whole number; using 8"},
-                            Expected{"GraphicsFrameCap", "stored GraphicsFrameCap 59 is not a choice; using 60"},
-                            Expected{"GraphicsVsync", "stored GraphicsVsync 7 is not a choice; using 1"},
-                            Expected{"GraphicsPreset", nullptr}}) {
+  for (const Expected& e :
+       {Expected{"GraphicsShadowMapSize", "stored GraphicsShadowMapSize 3000 is not a choice; using 2048"},
+        Expected{"GraphicsShadowDistance", "stored GraphicsShadowDistance -4 is not a choice; using 30"},
+        Expected{"GraphicsAnisotropy", "stored GraphicsAnisotropy is not a whole number; using 8"},
+        Expected{"GraphicsFrameCap", "stored GraphicsFrameCap 59 is not a choice; using 60"},
+        Expected{"GraphicsVsync", "stored GraphicsVsync 7 is not a choice; using 1"},
+        Expected{"GraphicsPreset", nullptr}}) {
     const auto mentions = std::count_if(logs.begin(), logs.end(), [&](const std::string& l) {
       return l.find(std::string("stored ") + e.key + " ") != std::string::npos;
     });

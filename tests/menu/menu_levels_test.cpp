@@ -35,9 +35,10 @@ TEST_F(MenuLevels, LevelButtonsFollowTheUnlockCounters) {
     int chapter, counter, playable;
   };
   const Case cases[] = {
-      {1, 0, 1}, {1, 7, 8}, {1, 24, 25},
-      {1, 30, 25},  // the quiz's unlock can carry chapter one past its last button
-      {2, 14, 15}, {2, 40, 15}, {3, 19, 20}, {3, 3, 4},
+      {1, 0, 1},   {1, 7, 8},
+      {1, 24, 25}, {1, 30, 25},  // the quiz's unlock can carry chapter one past its last button
+      {2, 14, 15}, {2, 40, 15},
+      {3, 19, 20}, {3, 3, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("chapter " + std::to_string(c.chapter) + " counter " + std::to_string(c.counter));
@@ -46,7 +47,8 @@ TEST_F(MenuLevels, LevelButtonsFollowTheUnlockCounters) {
     Open(DS_CONTENT_DIR);
     SetPref(kCounters[c.chapter - 1], c.counter);
     StartMenu();
-    for (int chapter = 1; chapter <= 3; ++chapter) ExpectPlayable(*this, chapter, chapter == c.chapter ? c.playable : 1);
+    for (int chapter = 1; chapter <= 3; ++chapter)
+      ExpectPlayable(*this, chapter, chapter == c.chapter ? c.playable : 1);
   }
 }
 
@@ -109,12 +111,10 @@ struct SkipCase {
 
 TEST_F(MenuLevels, SkipLevelAsksForAnAdUnlessAtTheChaptersLastLevelAndTheRewardRunsTheUnlockStep) {
   const SkipCase cases[] = {
-      {2, 6, 6, true, 7, 7},    // the next level opens and becomes the chosen level
-      {1, 0, 5, true, 5, 0},    // a level below the counter unlocks nothing
-      {3, 19, 19, false, 19, 19},
-      {1, 24, 24, false, 24, 24},
-      {2, 14, 10, false, 10, 14},
-      {0, 3, 0, false, 0, 3},   // no chapter chosen
+      {2, 6, 6, true, 7, 7},  // the next level opens and becomes the chosen level
+      {1, 0, 5, true, 5, 0},  // a level below the counter unlocks nothing
+      {3, 19, 19, false, 19, 19}, {1, 24, 24, false, 24, 24},
+      {2, 14, 10, false, 10, 14}, {0, 3, 0, false, 0, 3},  // no chapter chosen
   };
   for (const SkipCase& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
@@ -179,11 +179,8 @@ TEST_F(MenuLevels, QuizCardsOpenWithChapterOneProgress) {
     bool open[4];
   };
   const Case cases[] = {
-      {8, {false, false, false, false}},
-      {9, {true, false, false, false}},
-      {19, {true, true, false, false}},
-      {24, {true, true, true, true}},
-      {39, {true, true, true, true}},
+      {8, {false, false, false, false}}, {9, {true, false, false, false}}, {19, {true, true, false, false}},
+      {24, {true, true, true, true}},    {39, {true, true, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.counter);

@@ -11,10 +11,8 @@ void MenuSession::StartMenu() {
   }
   Ok("ads consent answer consent");
   Ok("ads fill 0");
-  if (Scene() == 0)
-    Wait(10.05);
-  else
-    LoadScene(1);
+  if (Scene() == 0) Wait(10.05);
+  else LoadScene(1);
   ASSERT_EQ(Scene(), 1);
 }
 
@@ -40,7 +38,8 @@ std::vector<std::string> MenuSession::PlayingSounds() {
   std::vector<std::string> playing;
   if (const AudioManager* audio = session->world().FindObjectOfType<AudioManager>())
     for (const Sounds& s : audio->sound)
-      if (const AudioSource* source = s.audioSource.get(); source && source->isPlaying() && s.name != "Background Music")
+      if (const AudioSource* source = s.audioSource.get();
+          source && source->isPlaying() && s.name != "Background Music")
         playing.push_back(s.name);
   return playing;
 }

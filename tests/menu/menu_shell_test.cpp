@@ -6,9 +6,9 @@ namespace {
 
 using MenuShell = MenuSession;
 
-const char* const kPanels[] = {"MenuPanel",    "GaragePanel",      "LevelPanel",     "ModesPanel",
-                               "ExitPanel",    "SettingPanel",     "LoadingPanel",   "DailyRewardPanel",
-                               "PaintShopPanel", "RimShopPanel",   "QuizPanel"};
+const char* const kPanels[] = {"MenuPanel",      "GaragePanel",  "LevelPanel",   "ModesPanel",
+                               "ExitPanel",      "SettingPanel", "LoadingPanel", "DailyRewardPanel",
+                               "PaintShopPanel", "RimShopPanel", "QuizPanel"};
 
 // The one panel shown, or "" when none or several are.
 std::string ShownPanel(MenuSession& s) {
@@ -25,11 +25,25 @@ TEST_F(MenuShell, FirstLaunchWritesTheFirstRunValuesAndShowsTheMainMenu) {
   StartMenu();
   const nlohmann::json prefs = Ok("pref dump")["prefs"];
   const std::map<std::string, nlohmann::json> expected = {
-      {"ActiveCar", 0}, {"Coins", 500}, {"Player0", 1}, {"Player1", 0}, {"Player2", 0}, {"Player3", 0},
-      {"Player4", 0}, {"Player5", 0}, {"Player6", 0}, {"ChapterOneLevelUnlock", 0}, {"ChapterTwoLevelUnlock", 0},
-      {"ChapterThreeLevelUnlock", 0}, {"SoundSliderValue", 0.5}, {"MusicSliderValue", 0.5}, {"Controller", 2},
+      {"ActiveCar", 0},
+      {"Coins", 500},
+      {"Player0", 1},
+      {"Player1", 0},
+      {"Player2", 0},
+      {"Player3", 0},
+      {"Player4", 0},
+      {"Player5", 0},
+      {"Player6", 0},
+      {"ChapterOneLevelUnlock", 0},
+      {"ChapterTwoLevelUnlock", 0},
+      {"ChapterThreeLevelUnlock", 0},
+      {"SoundSliderValue", 0.5},
+      {"MusicSliderValue", 0.5},
+      {"Controller", 2},
       // The starting car is named at the first start, so its free paint and rims are keyed with its model name.
-      {"CarName", "Hatchback"}, {"PaintColorHatchback0", 1}, {"RimModelHatchback0", 1}};
+      {"CarName", "Hatchback"},
+      {"PaintColorHatchback0", 1},
+      {"RimModelHatchback0", 1}};
   for (const auto& [key, value] : expected) EXPECT_EQ(prefs[key]["value"], value) << key;
   EXPECT_EQ(prefs.size(), expected.size()) << prefs.dump();
 
@@ -222,8 +236,7 @@ TEST_F(MenuShell, AStoredSchemeWithNoButtonMarksNoneAndASchemeWithNoButtonIsRefu
   SetPref("Controller", 7);
   StartMenu();
   for (const char* scheme : {"Buttons", "Tilt", "Wheel", "Joystick"})
-    EXPECT_NE(Obj(std::string(kSchemeRow) + scheme)["sprite"].get<std::string>().find(
-                  "_unselected"),
+    EXPECT_NE(Obj(std::string(kSchemeRow) + scheme)["sprite"].get<std::string>().find("_unselected"),
               std::string::npos);
   EXPECT_TRUE(Contains(Logs(), "stored Controller 7 has no scheme button"));
   Ok("call MenuManager.SetControlls 9");

@@ -246,8 +246,9 @@ TEST_F(Shop, AStoredCarOutsideTheCatalogueIsNotDressed) {
   SetPref("CurrentPaint8", 3);
   StartMenu();
   for (const char* model : {"Hatchback", "Van"})
-    EXPECT_EQ(Get(std::string("/Garage/Turntable/") + model + ":MeshRenderer.materials[0]").get<std::string>().rfind(
-                  "car_paint_factory_", 0),
+    EXPECT_EQ(Get(std::string("/Garage/Turntable/") + model + ":MeshRenderer.materials[0]")
+                  .get<std::string>()
+                  .rfind("car_paint_factory_", 0),
               0u);
   EXPECT_FALSE(Contains(Logs(), "car appearance"));
 }

@@ -136,30 +136,30 @@ TEST_P(PurchaseKill, AKillAtAnyWriteLeavesAllOfThePurchaseOrNoneOfIt) {
     SCOPED_TRACE("killed after write " + std::to_string(k) + " of " + std::to_string(writes));
     EXPECT_EQ(PlayInChild(k), -1);
     const std::string state = StoreState(file);
-    EXPECT_TRUE(state == before || state == after) << "before:\n" << before << "after:\n" << after << "found:\n"
-                                                    << state;
+    EXPECT_TRUE(state == before || state == after) << "before:\n"
+                                                   << before << "after:\n"
+                                                   << after << "found:\n"
+                                                   << state;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, PurchaseKill,
-    ::testing::Values(
-        Purchase{"Car",
-                 [](MenuSession& m) {
-                   m.Press("/Canvas/MenuPanel/Garage");
-                   m.Press("/Canvas/GaragePanel/CarButtons/Car2");
-                 },
-                 [](MenuSession& m) { m.Press("/Canvas/GaragePanel/Buy"); }},
-        Purchase{"Paint",
-                 [](MenuSession& m) {
-                   m.Press("/Canvas/MenuPanel/Garage");
-                   m.Press("/Canvas/GaragePanel/Paint");
-                   m.Press("/Canvas/PaintShopPanel/Items/Paint4");
-                 },
-                 [](MenuSession& m) { m.Press("/Canvas/ShopActions/Buy"); }},
-        Purchase{"DailyReward",
-                 [](MenuSession& m) { m.Press("/Canvas/MenuPanel/DailyReward"); },
-                 [](MenuSession& m) { m.Press("/Canvas/DailyRewardPanel/Window/Claim"); }}),
+    ::testing::Values(Purchase{"Car",
+                               [](MenuSession& m) {
+                                 m.Press("/Canvas/MenuPanel/Garage");
+                                 m.Press("/Canvas/GaragePanel/CarButtons/Car2");
+                               },
+                               [](MenuSession& m) { m.Press("/Canvas/GaragePanel/Buy"); }},
+                      Purchase{"Paint",
+                               [](MenuSession& m) {
+                                 m.Press("/Canvas/MenuPanel/Garage");
+                                 m.Press("/Canvas/GaragePanel/Paint");
+                                 m.Press("/Canvas/PaintShopPanel/Items/Paint4");
+                               },
+                               [](MenuSession& m) { m.Press("/Canvas/ShopActions/Buy"); }},
+                      Purchase{"DailyReward", [](MenuSession& m) { m.Press("/Canvas/MenuPanel/DailyReward"); },
+                               [](MenuSession& m) { m.Press("/Canvas/DailyRewardPanel/Window/Claim"); }}),
     [](const ::testing::TestParamInfo<Purchase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
 
 #include "mesh_checks.h"
 #include "platform/mesh/car_model.h"
@@ -50,7 +50,7 @@ TEST(Cars, HeadTailAndReversingLampsAreTellApartByUv) {
     for (const MeshVertex& v : test::SubmeshVertices(body, 3)) {
       const bool isWhite = v.uv == glm::vec2(0.25f, 0.5f), isRed = v.uv == glm::vec2(0.75f, 0.5f);
       ASSERT_TRUE(isWhite || isRed) << car << " lamp uv " << v.uv.x << "," << v.uv.y;
-      const bool atFront = v.position.z < body.boundsMin.z + 0.1f, atRear = v.position.z > body.boundsMax.z - 0.1f;
+      const bool atFront = v.position.z<body.boundsMin.z + 0.1f, atRear = v.position.z> body.boundsMax.z - 0.1f;
       ASSERT_TRUE(atFront || atRear) << car << ": a lamp away from both ends";
       if (isRed) {
         ++tail;
@@ -122,7 +122,8 @@ TEST(Cars, WheelsStandOnTheGroundInsideTheBody) {
       EXPECT_FLOAT_EQ(w[i].y, carInfo.wheelRadius) << "wheel " << i << " floats or sinks";
       EXPECT_GT(w[i].x * corner[i][0], 0.0f) << "wheel " << i;
       EXPECT_GT(w[i].z * corner[i][1], 0.0f) << "wheel " << i;
-      EXPECT_LE(std::abs(w[i].x) + 0.5f * carInfo.wheelWidth, 0.5f * carInfo.bodySize.x) << "wheel " << i << " sticks out";
+      EXPECT_LE(std::abs(w[i].x) + 0.5f * carInfo.wheelWidth, 0.5f * carInfo.bodySize.x)
+          << "wheel " << i << " sticks out";
       EXPECT_LT(std::abs(w[i].z - carInfo.colliderCenter.z) + carInfo.wheelRadius, 0.5f * carInfo.bodySize.z);
     }
     EXPECT_EQ(w[kWheelFrontLeft].x, -w[kWheelFrontRight].x);
@@ -138,7 +139,8 @@ TEST(Cars, WheelsStandOnTheGroundInsideTheBody) {
     for (const MeshVertex& v : test::SubmeshVertices(Body(car), 0)) {
       for (int i = 0; i < 4; ++i) {
         const glm::vec3 d = v.position - w[i];
-        const bool inside = std::abs(d.x) < 0.5f * carInfo.wheelWidth && std::hypot(d.y, d.z) < carInfo.wheelRadius + 0.01f;
+        const bool inside =
+            std::abs(d.x) < 0.5f * carInfo.wheelWidth && std::hypot(d.y, d.z) < carInfo.wheelRadius + 0.01f;
         ASSERT_FALSE(inside) << "paint at " << v.position.x << "," << v.position.y << "," << v.position.z
                              << " inside wheel " << i;
       }
@@ -151,7 +153,8 @@ TEST(Cars, ColliderMatchesTheBody) {
     SCOPED_TRACE(car);
     const CarModelInfo& carInfo = GetCarModelInfo(car);
     const MeshData& body = Body(car);
-    const glm::vec3 lo = carInfo.colliderCenter - 0.5f * carInfo.bodySize, hi = carInfo.colliderCenter + 0.5f * carInfo.bodySize;
+    const glm::vec3 lo = carInfo.colliderCenter - 0.5f * carInfo.bodySize,
+                    hi = carInfo.colliderCenter + 0.5f * carInfo.bodySize;
     // Length and height agree with the mesh to within bumpers and roof trim; width leaves out the mirrors.
     EXPECT_NEAR(lo.z, body.boundsMin.z, 0.05f);
     EXPECT_NEAR(hi.z, body.boundsMax.z, 0.05f);
@@ -217,8 +220,14 @@ TEST(Cars, SilhouettesDifferPairwise) {
       const MeshData& ga = Body(names[a]);
       const MeshData& gb = Body(names[b]);
       glm::vec3 la(INFINITY), ha(-INFINITY), lb(INFINITY), hb(-INFINITY);
-      for (const MeshVertex& v : test::SubmeshVertices(ga, 1)) { la = glm::min(la, v.position); ha = glm::max(ha, v.position); }
-      for (const MeshVertex& v : test::SubmeshVertices(gb, 1)) { lb = glm::min(lb, v.position); hb = glm::max(hb, v.position); }
+      for (const MeshVertex& v : test::SubmeshVertices(ga, 1)) {
+        la = glm::min(la, v.position);
+        ha = glm::max(ha, v.position);
+      }
+      for (const MeshVertex& v : test::SubmeshVertices(gb, 1)) {
+        lb = glm::min(lb, v.position);
+        hb = glm::max(hb, v.position);
+      }
       const glm::vec3 ea = ha - la, eb = hb - lb;
       EXPECT_GT(std::max(std::abs(ea.z - eb.z), std::abs(ea.y - eb.y)), 0.05f) << names[a] << " vs " << names[b];
     }

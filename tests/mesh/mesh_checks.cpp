@@ -32,11 +32,13 @@ std::vector<std::string> FindFaults(const MeshData& m) {
   uint32_t next = 0;
   for (const Submesh& s : m.submeshes) {
     if (s.firstIndex != next) fault("submesh '" + s.name + "' does not start where the previous one ends");
-    if (s.indexCount == 0 || s.indexCount % 3 != 0) fault("submesh '" + s.name + "' has " + std::to_string(s.indexCount) + " indices");
+    if (s.indexCount == 0 || s.indexCount % 3 != 0)
+      fault("submesh '" + s.name + "' has " + std::to_string(s.indexCount) + " indices");
     if (s.name.empty()) fault("unnamed submesh");
     next = s.firstIndex + s.indexCount;
   }
-  if (next != m.indices.size()) fault("submeshes cover " + std::to_string(next) + " of " + std::to_string(m.indices.size()) + " indices");
+  if (next != m.indices.size())
+    fault("submeshes cover " + std::to_string(next) + " of " + std::to_string(m.indices.size()) + " indices");
   std::vector<bool> used(m.vertices.size(), false);
   for (uint32_t i : m.indices) {
     if (i >= m.vertices.size()) {
@@ -52,7 +54,8 @@ std::vector<std::string> FindFaults(const MeshData& m) {
       fault("vertex " + std::to_string(i) + " is not finite");
       continue;
     }
-    if (std::abs(glm::length(v.normal) - 1.0f) > 1e-3f) fault("normal of vertex " + std::to_string(i) + " is not unit: " + Str(v.normal));
+    if (std::abs(glm::length(v.normal) - 1.0f) > 1e-3f)
+      fault("normal of vertex " + std::to_string(i) + " is not unit: " + Str(v.normal));
     if (!used[i]) fault("vertex " + std::to_string(i) + " is not used by any triangle");
     lo = glm::min(lo, v.position);
     hi = glm::max(hi, v.position);
@@ -126,7 +129,8 @@ double VisibleBackFaceShare(const MeshData& m) {
     for (int azimuth = 0; azimuth < 360; azimuth += elevation == 90 ? 360 : 45) {
       const float e = glm::radians(static_cast<float>(elevation)), a = glm::radians(static_cast<float>(azimuth));
       const glm::vec3 toEye(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a));
-      const glm::vec3 right = glm::normalize(std::abs(toEye.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::cross(glm::vec3(0, 1, 0), toEye));
+      const glm::vec3 right =
+          glm::normalize(std::abs(toEye.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::cross(glm::vec3(0, 1, 0), toEye));
       const glm::vec3 up = glm::cross(toEye, right);
       std::vector<float> depth(kSize * kSize, -INFINITY);
       std::vector<char> facing(kSize * kSize, 0);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "mesh_checks.h"
 #include "platform/mesh/mesh_registry.h"
@@ -82,7 +82,11 @@ Picture PictureFacing(const MeshData& mesh, int submesh, glm::vec3 facing, glm::
 
 TEST(Props, PicturesMapOntoTheirPlatesAndBanners) {
   const glm::vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
-  struct Case { const char* mesh; int submesh; glm::vec3 facing, right; };
+  struct Case {
+    const char* mesh;
+    int submesh;
+    glm::vec3 facing, right;
+  };
   // Plates face +Z; banners read from both sides (from behind, the viewer's right is -X).
   for (const Case& c : {Case{"prop/sign_square", 1, z, x}, Case{"prop/sign_round", 1, z, x},
                         Case{"prop/checkpoint", 1, z, x}, Case{"prop/checkpoint", 1, -z, -x}}) {
@@ -107,7 +111,8 @@ TEST(Props, FinishBannerIsAnEvenChequerOverOneUvSquare) {
     for (int s = 1; s <= 2; ++s) {
       const std::vector<MeshVertex> vs = test::SubmeshVertices(*mesh, s);
       for (size_t i = 0; i < vs.size(); i += 3) {
-        area[s - 1] += 0.5 * glm::length(glm::cross(vs[i + 1].position - vs[i].position, vs[i + 2].position - vs[i].position));
+        area[s - 1] +=
+            0.5 * glm::length(glm::cross(vs[i + 1].position - vs[i].position, vs[i + 2].position - vs[i].position));
       }
       for (const MeshVertex& v : vs) {
         lo = glm::min(lo, v.uv);
@@ -140,7 +145,7 @@ TEST(Props, TrafficLightLampsStackRedAmberGreenFacingTheRoad) {
 TEST(Props, SizedBuildersFollowTheirSize) {
   const MeshData small = MakeBuildingBlock({8, 6.5f, 8}, 3.2f), tall = MakeBuildingBlock({14, 30, 14}, 3.2f);
   EXPECT_GT(tall.submeshes[1].indexCount, 4 * small.submeshes[1].indexCount);
-  EXPECT_NEAR(tall.boundsMax.y, 30.6f, 1e-4f);  // parapet on top
+  EXPECT_NEAR(tall.boundsMax.y, 30.6f, 1e-4f);                      // parapet on top
   EXPECT_NEAR(tall.boundsMax.x - tall.boundsMin.x, 14.06f, 1e-3f);  // windows stand 3 cm proud
 
   const MeshData bay = MakeBayLines({2.5f, 5.0f}, 0.1f);

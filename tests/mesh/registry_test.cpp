@@ -27,15 +27,43 @@ TEST(MeshRegistry, EveryMeshIsWellFormed) {
 }
 
 TEST(MeshRegistry, NamesTheGameUses) {
-  std::vector<std::string> expected = {
-      "box", "rounded_box", "cylinder", "cone", "sphere", "capsule", "plane", "wedge", "torus", "wheel",
-      "prop/cone", "prop/barrier", "prop/bollard", "prop/jersey_barrier", "prop/sign_square", "prop/sign_round",
-      "prop/sign_triangle", "prop/sign_octagon", "prop/lamp_post", "prop/traffic_light", "prop/pillar",
-      "prop/bay_lines", "prop/tree", "prop/pine", "prop/bush", "prop/building", "prop/building_small",
-      "prop/building_tall", "prop/bench", "prop/bin", "prop/fuel_pump", "prop/bus_shelter", "prop/checkpoint",
-      "prop/finish_arch"};
+  std::vector<std::string> expected = {"box",
+                                       "rounded_box",
+                                       "cylinder",
+                                       "cone",
+                                       "sphere",
+                                       "capsule",
+                                       "plane",
+                                       "wedge",
+                                       "torus",
+                                       "wheel",
+                                       "prop/cone",
+                                       "prop/barrier",
+                                       "prop/bollard",
+                                       "prop/jersey_barrier",
+                                       "prop/sign_square",
+                                       "prop/sign_round",
+                                       "prop/sign_triangle",
+                                       "prop/sign_octagon",
+                                       "prop/lamp_post",
+                                       "prop/traffic_light",
+                                       "prop/pillar",
+                                       "prop/bay_lines",
+                                       "prop/tree",
+                                       "prop/pine",
+                                       "prop/bush",
+                                       "prop/building",
+                                       "prop/building_small",
+                                       "prop/building_tall",
+                                       "prop/bench",
+                                       "prop/bin",
+                                       "prop/fuel_pump",
+                                       "prop/bus_shelter",
+                                       "prop/checkpoint",
+                                       "prop/finish_arch"};
   for (const std::string& car : CarModelNames()) {
-    for (const char* part : {"", "/wheel", "/indicator_left", "/indicator_right", "/brake_lights", "/reverse_lights"}) expected.push_back("car/" + car + part);
+    for (const char* part : {"", "/wheel", "/indicator_left", "/indicator_right", "/brake_lights", "/reverse_lights"})
+      expected.push_back("car/" + car + part);
   }
   for (const std::string& name : expected) EXPECT_TRUE(HasMesh(name)) << name;
 

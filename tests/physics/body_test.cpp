@@ -38,8 +38,18 @@ const BadDef kBadDefs[] = {
     {"ZeroRotation", [](BodyDef& d) { d.pose.rotation = glm::quat(0, 0, 0, 0); }, "rotation"},
     {"FlatBox", [](BodyDef& d) { d.shape.halfExtents.z = 0.0f; }, "halfExtents"},
     {"InfiniteBox", [](BodyDef& d) { d.shape.halfExtents.x = kInf; }, "halfExtents"},
-    {"ZeroSphere", [](BodyDef& d) { d.shape = Shape(ShapeType::Sphere); d.shape.radius = 0.0f; }, "radius"},
-    {"NegativeCapsule", [](BodyDef& d) { d.shape = Shape(ShapeType::Capsule); d.shape.height = -1.0f; }, "height"},
+    {"ZeroSphere",
+     [](BodyDef& d) {
+       d.shape = Shape(ShapeType::Sphere);
+       d.shape.radius = 0.0f;
+     },
+     "radius"},
+    {"NegativeCapsule",
+     [](BodyDef& d) {
+       d.shape = Shape(ShapeType::Capsule);
+       d.shape.height = -1.0f;
+     },
+     "height"},
     {"HullTooFewPoints",
      [](BodyDef& d) {
        d.shape = Shape(ShapeType::ConvexHull);

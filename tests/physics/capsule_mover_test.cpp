@@ -47,56 +47,112 @@ void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 const glm::vec3 kOnGround{0, 0.05f, 0};
 
 const std::vector<WalkCase> kWalks = {
-    {"WalksOnFlatGround", [](PhysicsWorld&) {}, kOnGround, {0, 0, -2}, 2.0f, kFrame,
+    {"WalksOnFlatGround",
+     [](PhysicsWorld&) {},
+     kOnGround,
+     {0, 0, -2},
+     2.0f,
+     kFrame,
      [](const CapsuleMover& m) {
        EXPECT_NEAR(m.Feet().z, -4.0f, 0.1f);
        EXPECT_NEAR(m.Feet().y, 0.0f, 0.03f);
        EXPECT_NEAR(m.Feet().x, 0.0f, 1e-3f);
        EXPECT_TRUE(m.IsGrounded());
      }},
-    {"ClimbsAStep", [](PhysicsWorld& w) { AddBox(w, {0, 0.125f, -3}, {3, 0.125f, 2}); }, kOnGround, {0, 0, -2}, 2.0f,
+    {"ClimbsAStep",
+     [](PhysicsWorld& w) {
+       AddBox(w, {0, 0.125f, -3}, {3, 0.125f, 2});
+     },
+     kOnGround,
+     {0, 0, -2},
+     2.0f,
      kFrame,
      [](const CapsuleMover& m) {
        EXPECT_LT(m.Feet().z, -3.0f);
        EXPECT_NEAR(m.Feet().y, 0.25f, 0.03f);
        EXPECT_TRUE(m.IsGrounded());
      }},
-    {"StopsAtAStepTallerThanItsStepHeight", [](PhysicsWorld& w) { AddBox(w, {0, 0.3f, -3}, {3, 0.3f, 2}); },
-     kOnGround, {0, 0, -2}, 2.0f, kFrame,
+    {"StopsAtAStepTallerThanItsStepHeight",
+     [](PhysicsWorld& w) {
+       AddBox(w, {0, 0.3f, -3}, {3, 0.3f, 2});
+     },
+     kOnGround,
+     {0, 0, -2},
+     2.0f,
+     kFrame,
      [](const CapsuleMover& m) {
        EXPECT_GT(m.Feet().z, -1.0f + 0.3f - 0.05f);
        EXPECT_NEAR(m.Feet().y, 0.0f, 0.03f);
      }},
-    {"StepsDownAStepStayingGrounded", [](PhysicsWorld& w) { AddBox(w, {0, 0.125f, 0}, {3, 0.125f, 1}); },
-     {0, 0.3f, 0}, {0, 0, -2}, 1.5f, kFrame,
+    {"StepsDownAStepStayingGrounded",
+     [](PhysicsWorld& w) {
+       AddBox(w, {0, 0.125f, 0}, {3, 0.125f, 1});
+     },
+     {0, 0.3f, 0},
+     {0, 0, -2},
+     1.5f,
+     kFrame,
      [](const CapsuleMover& m) {
        EXPECT_LT(m.Feet().z, -2.0f);
        EXPECT_NEAR(m.Feet().y, 0.0f, 0.03f);
        EXPECT_TRUE(m.IsGrounded());
      }},
-    {"StopsAtAWall", [](PhysicsWorld& w) { AddBox(w, {0, 1.5f, -2}, {3, 1.5f, 0.1f}); }, kOnGround, {0, 0, -3}, 2.0f,
+    {"StopsAtAWall",
+     [](PhysicsWorld& w) {
+       AddBox(w, {0, 1.5f, -2}, {3, 1.5f, 0.1f});
+     },
+     kOnGround,
+     {0, 0, -3},
+     2.0f,
      kFrame,
      [](const CapsuleMover& m) {
        EXPECT_GT(m.Feet().z, -1.9f + 0.3f - 0.05f);
        EXPECT_LT(m.Feet().z, -1.9f + 0.3f + 0.05f) << "walked up to it";
      }},
-    {"SlidesAlongAWallItMeetsAtAnAngle", [](PhysicsWorld& w) { AddBox(w, {0, 1.5f, -2}, {10, 1.5f, 0.1f}); },
-     kOnGround, {2, 0, -2}, 2.0f, kFrame,
+    {"SlidesAlongAWallItMeetsAtAnAngle",
+     [](PhysicsWorld& w) {
+       AddBox(w, {0, 1.5f, -2}, {10, 1.5f, 0.1f});
+     },
+     kOnGround,
+     {2, 0, -2},
+     2.0f,
+     kFrame,
      [](const CapsuleMover& m) {
        EXPECT_GT(m.Feet().z, -1.9f + 0.3f - 0.05f);
        EXPECT_GT(m.Feet().x, 3.5f) << "kept its sideways motion";
      }},
-    {"DoesNotTunnelThroughAThinWallAtHighSpeed", [](PhysicsWorld& w) { AddBox(w, {0, 1.5f, -5}, {3, 1.5f, 0.05f}); },
-     kOnGround, {0, 0, -300}, 0.3f, 0.1f,
+    {"DoesNotTunnelThroughAThinWallAtHighSpeed",
+     [](PhysicsWorld& w) {
+       AddBox(w, {0, 1.5f, -5}, {3, 1.5f, 0.05f});
+     },
+     kOnGround,
+     {0, 0, -300},
+     0.3f,
+     0.1f,
      [](const CapsuleMover& m) { EXPECT_GT(m.Feet().z, -5.0f + 0.05f + 0.3f - 0.05f); }},
-    {"WalksUpAGentleRamp", [](PhysicsWorld& w) { AddRamp(w, 20.0f); }, kOnGround, {0, 0, -2}, 3.0f, kFrame,
+    {"WalksUpAGentleRamp",
+     [](PhysicsWorld& w) { AddRamp(w, 20.0f); },
+     kOnGround,
+     {0, 0, -2},
+     3.0f,
+     kFrame,
      [](const CapsuleMover& m) {
        EXPECT_GT(m.Feet().y, 1.0f);
        EXPECT_TRUE(m.IsGrounded());
      }},
-    {"CannotClimbASlopeSteeperThanItsLimit", [](PhysicsWorld& w) { AddRamp(w, 60.0f); }, kOnGround, {0, 0, -2}, 3.0f,
-     kFrame, [](const CapsuleMover& m) { EXPECT_LT(m.Feet().y, 0.4f); }},
-    {"FallsAndLands", [](PhysicsWorld&) {}, {0, 3, 0}, {0, 0, 0}, 2.0f, kFrame,
+    {"CannotClimbASlopeSteeperThanItsLimit",
+     [](PhysicsWorld& w) { AddRamp(w, 60.0f); },
+     kOnGround,
+     {0, 0, -2},
+     3.0f,
+     kFrame,
+     [](const CapsuleMover& m) { EXPECT_LT(m.Feet().y, 0.4f); }},
+    {"FallsAndLands",
+     [](PhysicsWorld&) {},
+     {0, 3, 0},
+     {0, 0, 0},
+     2.0f,
+     kFrame,
      [](const CapsuleMover& m) {
        EXPECT_NEAR(m.Feet().y, 0.0f, 0.03f);
        EXPECT_TRUE(m.IsGrounded());

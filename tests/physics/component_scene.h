@@ -83,7 +83,8 @@ struct PhysicsScene {
     auto& vc = car.AddComponent<VehicleController>();
     vc.model = model;
     GameObject& body = car.CreateChild("Body");
-    for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) vc.wheels.push_back(body.CreateChild(name).ref());
+    for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+      vc.wheels.push_back(body.CreateChild(name).ref());
     vc.indicatorLeft = body.CreateChild("IndicatorLeft").ref();
     vc.indicatorRight = body.CreateChild("IndicatorRight").ref();
     car.SetActive(true);

@@ -189,7 +189,7 @@ TEST(TriggerComponentTest, DrivingThroughGivesOneEnterStaysAndOneExit) {
 TEST(TriggerComponentTest, NoCallbacksAfterTheCarOrTheZoneIsDeactivatedInside) {
   struct Case {
     const char* name;
-    bool hideCar;       // else the zone hides itself in its enter callback
+    bool hideCar;  // else the zone hides itself in its enter callback
     Events expected;
   };
   for (const Case& c : {Case{"car hidden inside", true, {"enter Car", "stay Car"}},
@@ -366,7 +366,8 @@ TEST(PhysicsComponentTest, BadFieldsAreRefusedWithAMessageAndTheWorldGoesOn) {
     s.Frames(3);
     EXPECT_TRUE(s.physics.BodyOf(o).IsNull());
     bool named = false;
-    for (const LogLine& l : TakeLogLines()) named |= l.level == LogLevel::Error && l.text.find("/Bad") != std::string::npos;
+    for (const LogLine& l : TakeLogLines())
+      named |= l.level == LogLevel::Error && l.text.find("/Bad") != std::string::npos;
     EXPECT_TRUE(named) << "the error names the object";
   }
 }

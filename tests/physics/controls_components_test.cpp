@@ -293,8 +293,8 @@ TEST(DrivingCameraTest, TheChaseViewStaysInFrontOfAWallBehindTheCar) {
 TEST(CharacterMoverTest, TheWalkerClimbsAStepAndStopsAtAWall) {
   PhysicsScene s;
   s.Floor();
-  s.Box("Step", {0, 0.15f, -6.5f}, {4, 0.3f, 7});   // top at 0.3 m from z = -3 to -10
-  s.Box("Wall", {0, 1.5f, -10.5f}, {4, 3, 1});      // face at z = -10
+  s.Box("Step", {0, 0.15f, -6.5f}, {4, 0.3f, 7});  // top at 0.3 m from z = -3 to -10
+  s.Box("Wall", {0, 1.5f, -10.5f}, {4, 3, 1});     // face at z = -10
   GameObject& walker = s.Hidden("Walker", {0, 0, 0});
   auto& mover = walker.AddComponent<CharacterMover>();
   walker.SetActive(true);

@@ -20,8 +20,8 @@ inline constexpr float kRampRun = 24.0f;  // 12.5 % grade
 inline constexpr float kRampHalfWidth = 4.0f;
 
 // Flat road at y = 0 as a static triangle mesh of square tiles, long enough to reach top speed towards -Z.
-inline BodyId AddFlatGround(PhysicsWorld& world, float halfWidth = 100.0f, float zNear = 100.0f,
-                            float zFar = -2000.0f, float tile = 25.0f) {
+inline BodyId AddFlatGround(PhysicsWorld& world, float halfWidth = 100.0f, float zNear = 100.0f, float zFar = -2000.0f,
+                            float tile = 25.0f) {
   BodyDef ground;
   ground.type = BodyType::Static;
   ground.shape.type = ShapeType::TriangleMesh;
@@ -55,8 +55,13 @@ inline BodyId AddCarPark(PhysicsWorld& world) {
   BodyDef mesh;
   mesh.type = BodyType::Static;
   mesh.shape.type = ShapeType::TriangleMesh;
-  mesh.shape.points = {{-w, 0, 60},       {w, 0, 60},       {-w, 0, 0},          {w, 0, 0},
-                       {-w, kRampRise, -kRampRun}, {w, kRampRise, -kRampRun}, {-w, kRampRise, deckEnd},
+  mesh.shape.points = {{-w, 0, 60},
+                       {w, 0, 60},
+                       {-w, 0, 0},
+                       {w, 0, 0},
+                       {-w, kRampRise, -kRampRun},
+                       {w, kRampRise, -kRampRun},
+                       {-w, kRampRise, deckEnd},
                        {w, kRampRise, deckEnd}};
   // Counter-clockwise seen from above, quads entry, ramp, deck.
   mesh.shape.indices = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 4, 5, 7, 4, 7, 6};

@@ -34,9 +34,8 @@ struct EventLog {
     }
   }
   int Count(TriggerPhase phase) const {
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [phase](const TriggerEvent& e) {
-      return e.phase == phase;
-    }));
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [phase](const TriggerEvent& e) { return e.phase == phase; }));
   }
 };
 
@@ -83,20 +82,14 @@ TEST_P(TriggerDeactivationTest, NothingIsReportedAfterwardsNotEvenAnExit) {
   rig.car->FixedUpdate();
   rig.world.Step();
   switch (GetParam()) {
-    case Deactivate::Disable:
-      rig.world.SetEnabled(rig.car->Body(), false);
-      break;
-    case Deactivate::Destroy:
-      rig.car.reset();
-      break;
-    case Deactivate::DisableGate:
-      rig.world.SetEnabled(gate, false);
-      break;
+    case Deactivate::Disable: rig.world.SetEnabled(rig.car->Body(), false); break;
+    case Deactivate::Destroy: rig.car.reset(); break;
+    case Deactivate::DisableGate: rig.world.SetEnabled(gate, false); break;
   }
   const size_t before = log.events.size();
   log.Step(rig, static_cast<int>(3.0f / kStep));
   EXPECT_EQ(log.events.size(), before) << "events after deactivation, first phase "
-                                        << static_cast<int>(log.events[before].phase);
+                                       << static_cast<int>(log.events[before].phase);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TriggerDeactivationTest,

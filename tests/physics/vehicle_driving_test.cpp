@@ -67,8 +67,12 @@ Trace Drive(const DrivingCase& c) {
     rig.car->SetInput(c.driver(last));
     rig.Step();
     const Pose pose = rig.car->GetPose();
-    last = {kStep * static_cast<float>(i + 1), pose.position, rig.car->SpeedKmh(), Heading(pose.rotation),
-            rig.car->Gear(), rig.car->Rpm()};
+    last = {kStep * static_cast<float>(i + 1),
+            pose.position,
+            rig.car->SpeedKmh(),
+            Heading(pose.rotation),
+            rig.car->Gear(),
+            rig.car->Rpm()};
     trace.push_back(last);
   }
   return trace;
@@ -79,7 +83,9 @@ const float kRampDegrees = glm::degrees(std::atan(kRampRise / kRampRun));
 
 const std::vector<DrivingCase> kCases = {
     {"FullThrottleReachesTopSpeed", Scene::Flat, At(0, 0.6f, 50), 40.0f,
-     [](const Sample&) { return DriveInput{1.0f, 0.0f, 0.0f, false}; },
+     [](const Sample&) {
+       return DriveInput{1.0f, 0.0f, 0.0f, false};
+     },
      [](const Trace& t) {
        const float to100 = FirstTime(t, [](const Sample& s) { return s.speedKmh >= 100.0f; });
        EXPECT_GT(to100, 7.0f);
@@ -124,7 +130,9 @@ const std::vector<DrivingCase> kCases = {
        EXPECT_LT(t.back().headingDegrees - t[static_cast<size_t>(3.0f / kStep)].headingDegrees, -20.0f);
      }},
     {"HoldingBrakeAtRestReverses", Scene::Flat, At(0, 0.6f, 50), 5.0f,
-     [](const Sample&) { return DriveInput{0.0f, 1.0f, 0.0f, false}; },
+     [](const Sample&) {
+       return DriveInput{0.0f, 1.0f, 0.0f, false};
+     },
      [](const Trace& t) {
        EXPECT_EQ(t.back().gear, -1);
        EXPECT_LT(t.back().speedKmh, -10.0f);
@@ -151,7 +159,9 @@ const std::vector<DrivingCase> kCases = {
        EXPECT_LT(stopped, pulled + 5.0f);
      }},
     {"ClimbsCarParkRampOntoDeck", Scene::CarPark, At(0, 0.6f, 20), 20.0f,
-     [](const Sample&) { return DriveInput{0.7f, 0.0f, 0.0f, false}; },
+     [](const Sample&) {
+       return DriveInput{0.7f, 0.0f, 0.0f, false};
+     },
      [](const Trace& t) {
        const float onDeck = FirstTime(t, [](const Sample& s) { return s.position.z < -kRampRun - 6.0f; });
        EXPECT_GT(onDeck, 0.0f);
@@ -160,8 +170,7 @@ const std::vector<DrivingCase> kCases = {
        EXPECT_LT(deck.position.y, kRampRise + 0.7f);
        EXPECT_NEAR(deck.position.x, 0.0f, 1.0f);
      }},
-    {"StandsStillOnFlatGround", Scene::Flat, At(0, 0.6f, 50), 10.0f,
-     [](const Sample&) { return DriveInput{}; },
+    {"StandsStillOnFlatGround", Scene::Flat, At(0, 0.6f, 50), 10.0f, [](const Sample&) { return DriveInput{}; },
      [](const Trace& t) {
        EXPECT_LT(glm::length(t.back().position - t.front().position), 0.005f);
        EXPECT_NEAR(t.back().headingDegrees, t.front().headingDegrees, 0.05f);
@@ -173,7 +182,9 @@ const std::vector<DrivingCase> kCases = {
        EXPECT_NEAR(t.back().headingDegrees, t.front().headingDegrees, 0.05f);
      }},
     {"CrawlsAtParkingSpeedWithoutJitter", Scene::Flat, At(0, 0.6f, 50), 10.0f,
-     [](const Sample& s) { return DriveInput{s.speedKmh < 5.0f ? 0.15f : 0.0f, 0.0f, 0.0f, false}; },
+     [](const Sample& s) {
+       return DriveInput{s.speedKmh < 5.0f ? 0.15f : 0.0f, 0.0f, 0.0f, false};
+     },
      [](const Trace& t) {
        for (size_t i = static_cast<size_t>(4.0f / kStep); i < t.size(); ++i) {
          ASSERT_GT(t[i].speedKmh, 2.0f) << "at " << t[i].time;

@@ -1,9 +1,9 @@
 // The store against its surroundings: unusable places, a second game, a disk that fails, and a kill at any moment.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -231,27 +231,18 @@ std::string KeyOf(uint32_t i) { return "Key" + std::to_string(i % kKeys); }
 void WriteValue(PrefsStore& store, uint32_t i) {
   const std::string key = KeyOf(i);
   switch ((i / kKeys) % 3) {
-    case 0:
-      store.SetInt(key, static_cast<int32_t>(i));
-      break;
-    case 1:
-      store.SetFloat(key, static_cast<float>(i % (1u << 24)));
-      break;  // exact as a float
-    default:
-      store.SetString(key, "value " + std::to_string(i));
-      break;
+    case 0: store.SetInt(key, static_cast<int32_t>(i)); break;
+    case 1: store.SetFloat(key, static_cast<float>(i % (1u << 24))); break;  // exact as a float
+    default: store.SetString(key, "value " + std::to_string(i)); break;
   }
 }
 
 bool Holds(const PrefsStore& store, uint32_t i) {
   const std::string key = KeyOf(i);
   switch ((i / kKeys) % 3) {
-    case 0:
-      return store.TypeOf(key) == PrefType::Int && store.GetInt(key) == static_cast<int32_t>(i);
-    case 1:
-      return store.TypeOf(key) == PrefType::Float && store.GetFloat(key) == static_cast<float>(i % (1u << 24));
-    default:
-      return store.GetString(key) == "value " + std::to_string(i);
+    case 0: return store.TypeOf(key) == PrefType::Int && store.GetInt(key) == static_cast<int32_t>(i);
+    case 1: return store.TypeOf(key) == PrefType::Float && store.GetFloat(key) == static_cast<float>(i % (1u << 24));
+    default: return store.GetString(key) == "value " + std::to_string(i);
   }
 }
 

@@ -37,17 +37,10 @@ Write Str(std::string v) { return {PrefType::String, 0, 0.0f, std::move(v)}; }
 
 void Apply(PrefsStore& store, std::string_view key, const Write& w) {
   switch (w.type) {
-    case PrefType::Int:
-      store.SetInt(key, w.i);
-      break;
-    case PrefType::Float:
-      store.SetFloat(key, w.f);
-      break;
-    case PrefType::String:
-      store.SetString(key, w.s);
-      break;
-    case PrefType::Missing:
-      break;
+    case PrefType::Int: store.SetInt(key, w.i); break;
+    case PrefType::Float: store.SetFloat(key, w.f); break;
+    case PrefType::String: store.SetString(key, w.s); break;
+    case PrefType::Missing: break;
   }
 }
 
@@ -328,21 +321,15 @@ TEST(PrefsStore, DefaultPathFollowsXdgDataHomeThenHome) {
   const std::string savedXdg = oldXdg ? oldXdg : "";
   const std::string savedHome = oldHome ? oldHome : "";
   for (const Case& c : cases) {
-    if (c.xdg)
-      setenv("XDG_DATA_HOME", c.xdg, 1);
-    else
-      unsetenv("XDG_DATA_HOME");
+    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+    else unsetenv("XDG_DATA_HOME");
     setenv("HOME", c.home, 1);
     EXPECT_EQ(PrefsStore::DefaultPath(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
   }
-  if (oldXdg)
-    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
-  if (oldHome)
-    setenv("HOME", savedHome.c_str(), 1);
-  else
-    unsetenv("HOME");
+  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 TEST(PrefsStore, OpenCreatesMissingDirectories) {

@@ -87,9 +87,8 @@ TEST(QuizContent, EveryQuizFileLoadsAndTheQuizSceneUsesIt) {
 class QuizContentErrors : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ds-quiz-content-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("ds-quiz-content-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "sprites");
     fs::create_directories(dir / "quiz");
@@ -109,10 +108,8 @@ class QuizContentErrors : public ::testing::Test {
   fs::path dir;
 };
 
-const json kGoodQuestion = {{"QuestionStr", "Fine"},
-                            {"QuestionImg", "sign_stop"},
-                            {"Answers", {"a", "b", "c", "d"}},
-                            {"CorrectAnswers", 2}};
+const json kGoodQuestion = {
+    {"QuestionStr", "Fine"}, {"QuestionImg", "sign_stop"}, {"Answers", {"a", "b", "c", "d"}}, {"CorrectAnswers", 2}};
 
 TEST_F(QuizContentErrors, ABadQuestionIsNamedWithItsFileAndFault) {
   struct Case {
@@ -130,7 +127,9 @@ TEST_F(QuizContentErrors, ABadQuestionIsNamedWithItsFileAndFault) {
       {"an answer twice", {{"Answers", {"a", "b", "a", "d"}}}, "answers 1 and 3 are the same"},
       {"an empty answer", {{"Answers", {"a", "", "c", "d"}}}, "answer 2 must be a non-empty text"},
       {"answers not a list", {{"Answers", "a"}}, "Answers must be a list of texts"},
-      {"unknown sprite", {{"QuestionImg", "sign_unicorn"}}, "names no sprite of sprites/sprites.json: \"sign_unicorn\""},
+      {"unknown sprite",
+       {{"QuestionImg", "sign_unicorn"}},
+       "names no sprite of sprites/sprites.json: \"sign_unicorn\""},
       {"no sprite", {{"QuestionImg", nullptr}}, "missing field QuestionImg"},
       {"no text", {{"QuestionStr", nullptr}}, "missing field QuestionStr"},
       {"empty text", {{"QuestionStr", ""}}, "QuestionStr must be a non-empty text"},

@@ -163,7 +163,8 @@ TEST(QuizPlay, CorrectAnswersMarksExactlyItsButton) {
     QuizSession q;
     q.LoadQuiz(9);
     q.Ok(R"(set QuizManager.QnA1 [{"QuestionStr": "Pick", "QuestionImg": "sign_stop", "Answers": ["a", "b", "c", "d"],)"
-         R"( "CorrectAnswers": )" + std::to_string(correct) + "}]");
+         R"( "CorrectAnswers": )" +
+         std::to_string(correct) + "}]");
     q.Ok("frames 1");
     q.Ok("press " + std::string(kStartButton));
     for (int b = 0; b < kAnswerButtons; ++b) {

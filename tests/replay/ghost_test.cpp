@@ -86,7 +86,8 @@ TEST_F(GhostTest, TheSettingsSwitchKeepsTheChoice) {
   Ok("wait 2.1");
   Ok("press /Canvas/SettingPanel/Window/Tabs/GraphicsTab");
   ASSERT_TRUE(Shown("/Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch"));
-  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch/Label"), "Ghost car: ON") << "on until turned off";
+  EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch/Label"), "Ghost car: ON")
+      << "on until turned off";
   Ok("press /Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch");
   EXPECT_EQ(TextAt("/Canvas/SettingPanel/Window/Pages/Graphics/GhostSwitch/Label"), "Ghost car: OFF");
   EXPECT_EQ(PrefInt("GhostCar"), 0);

@@ -20,8 +20,8 @@ Replay Sample() {
   Replay r;
   // Version, content, chapter 2 level 7, car 3 with paint 4 and rims 5, scheme 1, -15 coins, unlock counter 6,
   // light traffic, seed.
-  r.header = {"0.1", 0x1234abcd5678ef00ull, 2, 7, 3, 4, 5, 1, -15, 6, 1, 99, false, {0.5f, -1.0f},
-              DriveOutcome::Completed, 2, 61.25f};
+  r.header = {"0.1",         0x1234abcd5678ef00ull,   2, 7,     3, 4, 5, 1, -15, 6, 1, 99, false,
+              {0.5f, -1.0f}, DriveOutcome::Completed, 2, 61.25f};
   r.widgets = {"/Canvas/Hud/Pause", "/Canvas/Hud/Controls/SteeringWheel/Wheel"};
   const auto frame = [&](double dt, InputFrame in) {
     r.frames.push_back({dt, in, static_cast<uint32_t>(r.events.size()), 0});

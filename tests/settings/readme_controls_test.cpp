@@ -24,7 +24,8 @@ TEST(ReadmeControlsTest, TheTableIsMadeFromTheDefaultBindings) {
   ASSERT_NE(from, std::string::npos) << "the README lost its controls marker";
   ASSERT_NE(to, std::string::npos);
   EXPECT_EQ(readme.substr(from + begin.size(), to - from - begin.size()), ControlsTableMarkdown())
-      << "paste this between the README's controls markers:\n" << ControlsTableMarkdown();
+      << "paste this between the README's controls markers:\n"
+      << ControlsTableMarkdown();
 }
 
 }  // namespace

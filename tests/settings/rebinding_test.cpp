@@ -27,8 +27,7 @@ TEST_F(RebindingTest, AReboundKeyDrivesTheCarAndTheOldOneDoesNothing) {
   OpenSettings();
   RebindKey("Accelerate", 0, "I");
   EXPECT_EQ(TextOf(std::string(kPages) + "/Controls/Keyboard/RowAccelerate/Key/Label"), "I");
-  EXPECT_NE(Pref("KeyboardBindings").get<std::string>().find("Accelerate=I,"), std::string::npos)
-      << "stored at once";
+  EXPECT_NE(Pref("KeyboardBindings").get<std::string>().find("Accelerate=I,"), std::string::npos) << "stored at once";
   Press(std::string(kWindow) + "/Done");
   EXPECT_GT(SpeedHolding("I"), 5.0f) << "the new key drives";
   EXPECT_LT(std::abs(SpeedHolding("W")), 0.5f) << "the old key does nothing";

@@ -21,7 +21,8 @@ void CheckLabels(const GameObject& o, CanvasSize canvas, const std::string& wher
   if (const Text* t = o.GetComponent<Text>(); t && !t->text.empty()) {
     UiRect r;
     if (ComputeRect(o, canvas, r) && r.w > 0 && r.h > 0) {
-      EXPECT_TRUE(TextFits(*t, FittedFontSize(*t, r, kLargest), r)) << where << ": \"" << t->text << "\" at " << o.path();
+      EXPECT_TRUE(TextFits(*t, FittedFontSize(*t, r, kLargest), r))
+          << where << ": \"" << t->text << "\" at " << o.path();
     }
   }
   for (int i = 0; i < o.childCount(); ++i) CheckLabels(*o.GetChild(i), canvas, where);
@@ -31,8 +32,9 @@ TEST_F(TextLayoutTest, AtTheLargestTextEveryControlIsOnTheCanvasUncoveredAndEver
   Open(DS_CONTENT_DIR);
   SetPref("TextScale", 150);
   session.reset();
-  const std::pair<const char*, CanvasSize> aspects[] = {
-      {"4:3", CanvasForWindow(1440, 1080)}, {"16:9", CanvasForWindow(1920, 1080)}, {"21:9", CanvasForWindow(2560, 1080)}};
+  const std::pair<const char*, CanvasSize> aspects[] = {{"4:3", CanvasForWindow(1440, 1080)},
+                                                        {"16:9", CanvasForWindow(1920, 1080)},
+                                                        {"21:9", CanvasForWindow(2560, 1080)}};
   Tour([&](const std::string& screen) {
     Frames(1);
     World& world = session->world();

@@ -24,7 +24,9 @@ ConsoleSession::ConsoleSession() {
 
 ConsoleSession::~ConsoleSession() { Close(); }
 
-bool ConsoleSession::OpenGame(const std::function<void(GameSession&)>& setup) { return OpenGame(DS_CONTENT_DIR, setup); }
+bool ConsoleSession::OpenGame(const std::function<void(GameSession&)>& setup) {
+  return OpenGame(DS_CONTENT_DIR, setup);
+}
 
 bool ConsoleSession::OpenGame(const std::filesystem::path& contentDir, const std::function<void(GameSession&)>& setup) {
   std::filesystem::create_directories(dir);

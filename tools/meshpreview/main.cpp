@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <stb_image_write.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <stb_image_write.h>
 
 #include "platform/mesh/car_model.h"
 #include "platform/mesh/mesh_registry.h"
@@ -61,7 +61,8 @@ glm::vec4 Shade(const ds::MeshData& mesh, const meshraster::Surface& s) {
   if (s.backFace) return {1.0f, 0.0f, 1.0f, 1.0f};
   glm::vec3 base = SurfaceColour(std::string(s.submesh), s.uv);
   if (mesh.name == "ground") {
-    const bool check = (static_cast<int>(std::floor(s.position.x)) + static_cast<int>(std::floor(s.position.z))) % 2 == 0;
+    const bool check =
+        (static_cast<int>(std::floor(s.position.x)) + static_cast<int>(std::floor(s.position.z))) % 2 == 0;
     base = check ? glm::vec3(0.55f, 0.57f, 0.55f) : glm::vec3(0.47f, 0.49f, 0.47f);
   }
   const glm::vec3 sun = glm::normalize(glm::vec3(-0.5f, 0.8f, 0.35f));
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
     int i = 0;
     for (const std::string& name : ds::CarModelNames()) {
       const ds::CarModelInfo& carInfo = ds::GetCarModelInfo(name);
-      const Target tile = Render(CarScene(carInfo, ground, false), {8.0f, 0.9f, 0.2f}, {0.0f, 0.85f, 0.2f}, 30.0f, tw, th);
+      const Target tile =
+          Render(CarScene(carInfo, ground, false), {8.0f, 0.9f, 0.2f}, {0.0f, 0.85f, 0.2f}, 30.0f, tw, th);
       Blit(sheet, tile, (i % 2) * tw, (i / 2) * th);
       ++i;
     }
@@ -174,9 +176,10 @@ int main(int argc, char** argv) {
       const glm::vec3 centre = 0.5f * (m.boundsMin + m.boundsMax);
       const float size = glm::length(m.boundsMax - m.boundsMin);
       const glm::vec3 eye = centre + size * glm::normalize(glm::vec3(0.9f, 0.55f, 1.2f)) * 1.6f;
-      std::vector<Placed> items = {{&ground, glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(size * 3, 1, size * 3)),
-                                                            glm::vec3(0, std::min(0.0f, m.boundsMin.y) - 0.002f, 0))},
-                                   {&m, glm::mat4(1.0f)}};
+      std::vector<Placed> items = {
+          {&ground, glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(size * 3, 1, size * 3)),
+                                   glm::vec3(0, std::min(0.0f, m.boundsMin.y) - 0.002f, 0))},
+          {&m, glm::mat4(1.0f)}};
       Blit(sheet, Render(items, eye, centre, 40.0f, tw, th), static_cast<int>(i % cols) * tw,
            static_cast<int>(i / cols) * th);
       std::printf("%-26s %6zu triangles\n", names[i].c_str(), m.indices.size() / 3);

@@ -28,7 +28,7 @@ struct Surface {
   glm::vec3 position;  // world space
   glm::vec3 normal;    // world space, unit length, facing the side the face was authored for
   glm::vec2 uv;
-  bool backFace;       // the face is seen from behind
+  bool backFace;  // the face is seen from behind
 };
 using Shader = std::function<glm::vec4(const Surface&)>;
 

@@ -39,7 +39,8 @@ Buffer MakePlayButtonClick() {
   // A bright two-step rising blip that says "go".
   Buffer out = MakeBuffer(0.22);
   auto blip = [](double frequency, double length) {
-    return [=](double t) { return Square(frequency * t, frequency) * 0.35f * Adsr(t, length, 0.002, 0.03, 0.6f, 0.05); };
+    return
+        [=](double t) { return Square(frequency * t, frequency) * 0.35f * Adsr(t, length, 0.002, 0.03, 0.6f, 0.05); };
   };
   AddAt(out, 0.0, 0.09, blip(MidiToHz(84), 0.05));   // C6
   AddAt(out, 0.06, 0.16, blip(MidiToHz(91), 0.08));  // G6
@@ -94,7 +95,8 @@ Buffer MakeCrash() {
     const double q = noise.Uniform(3, 9);
     Biquad ring = Biquad::Bandpass(center, q);
     const float gain = static_cast<float>(noise.Uniform(0.5, 1.4) * std::exp(-start / 0.25));
-    AddAt(crunch, start, length * 3, [&](double t) { return ring.Process(noise.Next()) * Decay(t, length) * gain * 3; });
+    AddAt(crunch, start, length * 3,
+          [&](double t) { return ring.Process(noise.Next()) * Decay(t, length) * gain * 3; });
   }
   for (int g = 0; g < 9; ++g) {
     const double start = noise.Uniform(0.04, 0.6);
@@ -195,7 +197,9 @@ Buffer MakeExaminerNote() {
   // The examiner's note: two soft sine tones falling a fourth, like a pen tapped twice, heard but never alarming.
   Buffer out = MakeBuffer(0.55);
   AddAt(out, 0.0, 0.25, [](double t) { return Sine(MidiToHz(76) * t) * 0.5f * Adsr(t, 0.25, 0.01, 0.05, 0.6f, 0.15); });
-  AddAt(out, 0.16, 0.39, [](double t) { return Sine(MidiToHz(71) * t) * 0.5f * Decay(t, 0.12) * std::min(1.0f, static_cast<float>(t / 0.01)); });
+  AddAt(out, 0.16, 0.39, [](double t) {
+    return Sine(MidiToHz(71) * t) * 0.5f * Decay(t, 0.12) * std::min(1.0f, static_cast<float>(t / 0.01));
+  });
   FilterOnce(out, Biquad::Lowpass(3000, 0.7));
   FadeEdges(out, 0.002, 0.05);
   return out;

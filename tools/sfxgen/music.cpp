@@ -28,8 +28,7 @@ struct Chord {
 };
 constexpr Chord kC{{60, 64, 67}, 48}, kG{{59, 62, 67}, 43}, kAm{{57, 60, 64}, 45}, kF{{57, 60, 65}, 41},
     kEm{{55, 59, 64}, 40};
-constexpr std::array<Chord, kBars> kProgression = {kC, kG, kAm, kF, kC, kG, kAm, kF,
-                                                   kF, kG, kEm, kAm, kF, kG, kC, kG};
+constexpr std::array<Chord, kBars> kProgression = {kC, kG, kAm, kF, kC, kG, kAm, kF, kF, kG, kEm, kAm, kF, kG, kC, kG};
 
 // The lead, bar by bar: a question-and-answer tune in the first eight bars, a climbing one in the second eight.
 const std::array<std::vector<Note>, kBars> kMelody = {{
@@ -53,8 +52,8 @@ const std::array<std::vector<Note>, kBars> kMelody = {{
 
 // Piano hits per bar in a 3+3+2 push, and the bass's eighths (0 = root, 12 = octave up).
 constexpr Note kCompRhythm[] = {{0, 1.25, 0}, {1.5, 1.25, 0}, {3, 0.9, 0}};
-constexpr Note kBassLine[] = {{0, 0.4, 0},   {0.5, 0.4, 0}, {1, 0.4, 0},   {1.5, 0.4, 12},
-                              {2, 0.4, 0},   {2.5, 0.4, 0}, {3, 0.4, 0},   {3.5, 0.4, 12}};
+constexpr Note kBassLine[] = {{0, 0.4, 0}, {0.5, 0.4, 0}, {1, 0.4, 0}, {1.5, 0.4, 12},
+                              {2, 0.4, 0}, {2.5, 0.4, 0}, {3, 0.4, 0}, {3.5, 0.4, 12}};
 
 double Seconds(int bar, double beat) { return bar * kBar + beat * kBeat; }
 

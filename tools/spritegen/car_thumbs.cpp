@@ -37,7 +37,8 @@ glm::vec3 Linear(glm::vec3 srgb) { return glm::pow(glm::clamp(srgb, 0.0f, 1.0f),
 glm::vec3 Display(glm::vec3 linear) {
   const float knee = 0.8f;
   const glm::vec3 over = glm::max(linear - knee, glm::vec3(0.0f));
-  const glm::vec3 rolled = glm::min(linear, glm::vec3(knee)) + (1.0f - knee) * (glm::vec3(1.0f) - glm::exp(-over / (1.0f - knee)));
+  const glm::vec3 rolled =
+      glm::min(linear, glm::vec3(knee)) + (1.0f - knee) * (glm::vec3(1.0f) - glm::exp(-over / (1.0f - knee)));
   return glm::pow(glm::clamp(rolled, 0.0f, 1.0f), glm::vec3(1.0f / 2.2f));
 }
 
@@ -147,7 +148,8 @@ glm::vec2 FramedSize(const ds::CarModelInfo& car) {
 // smaller on its own.
 float CommonScale() {
   float widest = 0.0f;
-  for (const std::string& name : ds::CarModelNames()) widest = std::max(widest, FramedSize(ds::GetCarModelInfo(name)).x);
+  for (const std::string& name : ds::CarModelNames())
+    widest = std::max(widest, FramedSize(ds::GetCarModelInfo(name)).x);
   return 2.0f * (1.0f - kMargin) / widest;
 }
 
@@ -236,8 +238,11 @@ bool AddCarThumbnails(SpriteList& list, const std::filesystem::path& contentDir,
     const nlohmann::json params = car.value("params", nlohmann::json::object());
     CarPicture picture{model, {}, {}};
     using Slots = std::vector<std::pair<std::string, std::string>>;  // submesh, material
-    const Slots body = {{"paint", params.value("paint", "")}, {"glass", "car_glass"}, {"trim", "car_trim"},
-                        {"lights", "car_lights"}, {"indicators", "car_indicator"}};
+    const Slots body = {{"paint", params.value("paint", "")},
+                        {"glass", "car_glass"},
+                        {"trim", "car_trim"},
+                        {"lights", "car_lights"},
+                        {"indicators", "car_indicator"}};
     const Slots wheel = {{"tyre", "car_tyre"}, {"rim", params.value("rim", "")}};
     for (const auto& [slots, into] : {std::pair{&body, &picture.body}, std::pair{&wheel, &picture.wheel}}) {
       for (const auto& [submesh, material] : *slots) {
@@ -248,7 +253,8 @@ bool AddCarThumbnails(SpriteList& list, const std::filesystem::path& contentDir,
         (*into)[submesh] = looks[material];
       }
     }
-    list.push_back({"thumb_" + model, kWidth, kHeight, {}, [picture, scale](Canvas& c) { DrawCar(c, picture, scale); }});
+    list.push_back(
+        {"thumb_" + model, kWidth, kHeight, {}, [picture, scale](Canvas& c) { DrawCar(c, picture, scale); }});
   }
   return true;
 }

@@ -72,10 +72,8 @@ Color Concrete(int x, int y) {
   if (Hash(x, y, 8) > 0.992f) v -= 0.18f;
   const int fromEdgeX = std::min(x, kTile - 1 - x), fromEdgeY = std::min(y, kTile - 1 - y);
   const int fromJoint = std::min(fromEdgeX, fromEdgeY);
-  if (fromJoint < 1)
-    v = 0.36f;
-  else if (fromJoint < 3)
-    v -= 0.06f;
+  if (fromJoint < 1) v = 0.36f;
+  else if (fromJoint < 3) v -= 0.06f;
   return {v * 1.0f, v * 0.99f, v * 0.96f, 1};
 }
 

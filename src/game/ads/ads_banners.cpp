@@ -22,8 +22,10 @@ struct BannerTexts {
   const char* opened;
   const char* closed;
 };
-constexpr BannerTexts kTopBanner = {"Banner view failed to load an ad with error : ", "Banner view paid ",
-                                    "Banner view recorded an impression.", "Banner view was clicked.",
+constexpr BannerTexts kTopBanner = {"Banner view failed to load an ad with error : ",
+                                    "Banner view paid ",
+                                    "Banner view recorded an impression.",
+                                    "Banner view was clicked.",
                                     "Banner view full screen content opened.",
                                     "Banner view full screen content closed."};
 constexpr BannerTexts kRectangleBanner = {"Rectangle Banner view failed to load an ad with error : ",
@@ -36,9 +38,8 @@ constexpr BannerTexts kRectangleBanner = {"Rectangle Banner view failed to load 
 // Handlers 2 to 7 (handler 1, loaded, reads the manager's field and is attached by the caller).
 void AttachLogHandlers(AdsManager& m, ads::BannerView& view, const BannerTexts& t) {
   auto info = [&m](const char* text) { return OnMainThread(m, [text](AdsManager&) { LogInfo(text); }); };
-  view.OnBannerAdLoadFailed += OnMainThread(m, [text = t.failed](AdsManager&, const ads::AdError& error) {
-    LogError(text + error.ToString());
-  });
+  view.OnBannerAdLoadFailed +=
+      OnMainThread(m, [text = t.failed](AdsManager&, const ads::AdError& error) { LogError(text + error.ToString()); });
   view.OnAdPaid += OnMainThread(m, [text = t.paid](AdsManager&, const ads::AdValue& v) {
     LogInfo(text + std::to_string(v.value) + " " + v.currencyCode + ".");
   });
@@ -89,9 +90,7 @@ void AdsManager::ListenToAdEvents() {
   AttachLogHandlers(*this, *banner, kTopBanner);
 }
 
-void AdsManager::OnBannerLoaded() {
-  LogInfo("Banner view loaded an ad with response : " + ResponseText(banner.get()));
-}
+void AdsManager::OnBannerLoaded() { LogInfo("Banner view loaded an ad with response : " + ResponseText(banner.get())); }
 
 // ---- Rectangle banner -------------------------------------------------------------------------------------------
 

@@ -14,8 +14,8 @@ void RegisterAdsClasses() {
   // The game's advertising components, and the platform's ad overlay and rewards components they work with.
   for (const ClassInfo* cls :
        {&AdsManager::StaticClass(), &OstraRewardedAd::StaticClass(), &OstraAdsInitializer::StaticClass(),
-        &IntegrationTimedRewards::StaticClass(), &IntegrationDailyRewards::StaticClass(), &GiftStarsLabel::StaticClass(),
-        &AdOverlay::StaticClass(), &DailyRewards::StaticClass(),
+        &IntegrationTimedRewards::StaticClass(), &IntegrationDailyRewards::StaticClass(),
+        &GiftStarsLabel::StaticClass(), &AdOverlay::StaticClass(), &DailyRewards::StaticClass(),
         &TimedRewards::StaticClass(), &DailyRewardsPanel::StaticClass(), &RewardTile::StaticClass()})
     RegisterClass(*cls);
 }

@@ -47,8 +47,8 @@ void AdsManager::RegisterEventHandlers(ads::InterstitialAd& interstitialAd) {
   interstitialAd.OnAdClicked += info("Interstitial ad was clicked.");
   interstitialAd.OnAdFullScreenContentOpened += info("Interstitial ad full screen content opened.");
   interstitialAd.OnAdFullScreenContentClosed += info("Interstitial ad full screen content closed.");
-  interstitialAd.OnAdFullScreenContentFailed += OnMainThread(
-      *this, [](AdsManager&, const ads::AdError& error) { LogError(kFailedToOpen + error.ToString()); });
+  interstitialAd.OnAdFullScreenContentFailed +=
+      OnMainThread(*this, [](AdsManager&, const ads::AdError& error) { LogError(kFailedToOpen + error.ToString()); });
   interstitialAd.OnAdFullScreenContentClosed += OnMainThread(*this, &AdsManager::OnInterstitialClosed);
   interstitialAd.OnAdFullScreenContentFailed += OnMainThread(*this, &AdsManager::OnInterstitialFailed);
 }

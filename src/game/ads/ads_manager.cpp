@@ -84,8 +84,7 @@ void AdsManager::LoadConsentForm() {
     services->consentInformation().LoadConsentForm(OnMainThread(*this, &AdsManager::OnLoadConsentForm));
 }
 
-void AdsManager::OnLoadConsentForm(std::shared_ptr<ads::ConsentForm> consentForm,
-                                   std::optional<ads::FormError> error) {
+void AdsManager::OnLoadConsentForm(std::shared_ptr<ads::ConsentForm> consentForm, std::optional<ads::FormError> error) {
   if (error) {
     LogError(error->ToString());
     return;
@@ -115,9 +114,8 @@ void AdsManager::Start() {
     idReward = kTestReward;
   }
   if (ads::AdServices* services = Services())
-    services->mobileAds().Initialize(OnMainThread(*this, [](AdsManager& m, ads::InitializationStatus) {
-      m.InitializedAds();
-    }));
+    services->mobileAds().Initialize(
+        OnMainThread(*this, [](AdsManager& m, ads::InitializationStatus) { m.InitializedAds(); }));
   if (instance) return;  // the first ad manager stays the shared one; this one ends with its scene
   instance = this;
   world().DontDestroyOnLoad(gameObject());

@@ -35,7 +35,8 @@ void AdsManager::LoadRewardedAd() {
   }
   LogInfo("Loading the rewarded ad.");
   if (ads::AdServices* services = Services())
-    services->mobileAds().LoadRewardedAd(idReward, ads::AdRequest{}, OnMainThread(*this, &AdsManager::OnRewardedLoaded));
+    services->mobileAds().LoadRewardedAd(idReward, ads::AdRequest{},
+                                         OnMainThread(*this, &AdsManager::OnRewardedLoaded));
 }
 
 void AdsManager::OnRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::AdError> error) {

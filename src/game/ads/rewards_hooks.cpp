@@ -23,9 +23,8 @@ void AddToTotal(const Component& hook, const RewardPrize* prize) {
   PrefsStore& prefs = Prefs(hook);
   // Unbounded as the rule says, but kept inside the stored integer's range.
   const int64_t total = int64_t{prefs.GetInt(keys::kRewardTotal, 0)} + prize->amount;
-  prefs.SetInt(keys::kRewardTotal,
-               static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max())));
+  prefs.SetInt(keys::kRewardTotal, static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
+                                                                            std::numeric_limits<int32_t>::max())));
   prefs.Flush();
 }
 

@@ -37,12 +37,12 @@ void Autopilot::Describe(ClassBuilder<Autopilot>& c) {
 
 namespace {
 
-constexpr float kFinishSpeed = 2.0f;     // m/s: rolls onto the finish line, where the course stops the car
-constexpr float kDeceleration = 2.2f;    // m/s^2: gentle braking for the bends ahead
+constexpr float kFinishSpeed = 2.0f;          // m/s: rolls onto the finish line, where the course stops the car
+constexpr float kDeceleration = 2.2f;         // m/s^2: gentle braking for the bends ahead
 constexpr float kTrafficDeceleration = 3.0f;  // m/s^2: braking for traffic and walkers ahead
-constexpr float kSignalAfterZone = 30.0f;  // metres: the indicator stays on through the turn after a zone
-constexpr float kStandstill = 0.5f;      // m/s: below this a held brake would select reverse
-constexpr float kCornerDegrees = 50.0f;  // a route point turning this much is a corner, not part of a curve
+constexpr float kSignalAfterZone = 30.0f;     // metres: the indicator stays on through the turn after a zone
+constexpr float kStandstill = 0.5f;           // m/s: below this a held brake would select reverse
+constexpr float kCornerDegrees = 50.0f;       // a route point turning this much is a corner, not part of a curve
 
 Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
 
@@ -93,7 +93,8 @@ void Autopilot::Update() {
 void Autopilot::BeginCourse(const DrivingRoute& route) {
   follower_.Reset();
   const RoadMap* map = route.gameObject().GetComponent<RoadMap>();
-  line_ = map && map->level() ? LaneLine(map->network(), route.points, ObstacleFootprints(*map->level())) : route.points;
+  line_ =
+      map && map->level() ? LaneLine(map->network(), route.points, ObstacleFootprints(*map->level())) : route.points;
   along_.assign(line_.size(), 0.0f);
   for (size_t k = 1; k < line_.size(); ++k)
     along_[k] = along_[k - 1] + glm::length(Flat(line_[k]) - Flat(line_[k - 1]));
@@ -214,8 +215,7 @@ Autopilot& EngageAutopilot(World& world) {
   return *pilot;
 }
 
-bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohmann::json& answer,
-                      std::string& error) {
+bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
   const std::string what = args.empty() ? "status" : args[0];
   if (args.size() > 1 || (what != "on" && what != "off" && what != "status")) {
     error = std::string("usage: ") + kAutopilotUsage;

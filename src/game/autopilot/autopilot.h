@@ -31,9 +31,9 @@ class Autopilot : public Component {
   bool engaged = true;
   float cruiseKmh = 46.0f;  // top speed on straight road (limits permitting)
   // Read-outs for the console.
-  int segment = 0;              // the route segment being driven
-  float targetKmh = 0.0f;       // the speed asked for this frame
-  int signalling = 0;           // the indicator state the autopilot has set (0 none)
+  int segment = 0;         // the route segment being driven
+  float targetKmh = 0.0f;  // the speed asked for this frame
+  int signalling = 0;      // the indicator state the autopilot has set (0 none)
 
   void Awake() override;
   void Update() override;
@@ -48,8 +48,8 @@ class Autopilot : public Component {
 
   Ref<DrivingRoute> route_;
   RouteFollower follower_;
-  std::vector<Vec3> line_;     // the lane line driven
-  std::vector<float> along_;   // metres along it to each of its points
+  std::vector<Vec3> line_;    // the lane line driven
+  std::vector<float> along_;  // metres along it to each of its points
   LawfulSpeed lawful_;
   Vec3 lastPosition_{0.0f};
   float sinceZone_ = 0.0f;  // metres driven since the car was last inside an indicator zone
@@ -62,7 +62,6 @@ class Autopilot : public Component {
 Autopilot& EngageAutopilot(World& world);
 // The console command `autopilot [on|off|status]`: answers with the autopilot's state.
 inline constexpr const char* kAutopilotUsage = "autopilot [on|off|status]";
-bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohmann::json& answer,
-                      std::string& error);
+bool AutopilotCommand(World& world, const std::vector<std::string>& args, nlohmann::json& answer, std::string& error);
 
 }  // namespace ds

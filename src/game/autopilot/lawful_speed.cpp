@@ -63,11 +63,14 @@ float LawfulSpeed::LimitAt(float along) const {
 }
 
 float LawfulSpeed::Allowed(const RoadMap& map, float along, float speed, float dt, float deceleration) {
-  auto reachable = [&](float there, float ahead) { return std::sqrt(there * there + 2.0f * deceleration * std::max(ahead, 0.0f)); };
+  auto reachable = [&](float there, float ahead) {
+    return std::sqrt(there * there + 2.0f * deceleration * std::max(ahead, 0.0f));
+  };
   float allowed = (LimitAt(along) - kMarginKmh) / 3.6f;
   // Limits ahead: slow down before reaching them (a little early, so the speed is down at the board).
   for (const Limit& l : limits_)
-    if (l.from > along) allowed = std::min(allowed, reachable((LimitAt(l.from + 0.01f) - kMarginKmh) / 3.6f, l.from - along - 3.0f));
+    if (l.from > along)
+      allowed = std::min(allowed, reachable((LimitAt(l.from + 0.01f) - kMarginKmh) / 3.6f, l.from - along - 3.0f));
   for (Stop& stop : stops_) {
     const float toLine = stop.at - along;
     if (stop.done || toLine < -1.0f) {
@@ -81,7 +84,8 @@ float LawfulSpeed::Allowed(const RoadMap& map, float along, float speed, float d
         stop.amber = toLine > 0.0f && toLine >= speed * speed / (2.0f * amberBraking_) ? 1 : 0;
       if (phase != SignalPhase::Amber) stop.amber = -1;
       stop.lastPhase = static_cast<int>(phase);
-      hold = phase == SignalPhase::Red || phase == SignalPhase::RedAmber || (phase == SignalPhase::Amber && stop.amber == 1);
+      hold = phase == SignalPhase::Red || phase == SignalPhase::RedAmber ||
+             (phase == SignalPhase::Amber && stop.amber == 1);
       if (!hold) continue;
     } else if (toLine <= kStandOff + 4.0f && speed < 0.1f) {
       stop.held += dt;  // stopped at the STOP line: a moment, then on

@@ -22,9 +22,9 @@ class LawfulSpeed {
   // The limit (km/h) in force at `along`.
   float LimitAt(float along) const;
 
-  static constexpr float kMarginKmh = 4.0f;     // kept under every limit
-  static constexpr float kStandOff = 3.0f;      // the car's centre stops this far short of a line
-  static constexpr float kStopHold = 1.0f;      // seconds at a standstill at a STOP line
+  static constexpr float kMarginKmh = 4.0f;  // kept under every limit
+  static constexpr float kStandOff = 3.0f;   // the car's centre stops this far short of a line
+  static constexpr float kStopHold = 1.0f;   // seconds at a standstill at a STOP line
 
  private:
   struct Limit {
@@ -32,12 +32,12 @@ class LawfulSpeed {
     bool zone;
   };
   struct Stop {
-    float at;         // metres along the line
-    int line;         // in the network's stop lines
-    int signal;       // -1 for STOP lines
+    float at;    // metres along the line
+    int line;    // in the network's stop lines
+    int signal;  // -1 for STOP lines
     bool done = false;
     float held = 0.0f;
-    int amber = -1;   // at the amber just lit: 1 stop for it, 0 go on
+    int amber = -1;  // at the amber just lit: 1 stop for it, 0 go on
     int lastPhase = -1;
   };
   std::vector<Limit> limits_;

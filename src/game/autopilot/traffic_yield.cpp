@@ -9,11 +9,11 @@
 namespace ds {
 namespace {
 
-constexpr float kProbeStep = 1.5f;     // metres between the points of the line ahead tested
-constexpr float kFollowSeconds = 2.0f;  // the gap kept to the car ahead
-constexpr float kStandOff = 2.0f;       // metres kept between the front and what it stops for
-constexpr float kGiveWaySeconds = 6.0f; // on a lesser road: what reaches the junction within this goes first
-constexpr float kMeets = 3.4f;          // metres between its line and a car's way through a square that meet
+constexpr float kProbeStep = 1.5f;       // metres between the points of the line ahead tested
+constexpr float kFollowSeconds = 2.0f;   // the gap kept to the car ahead
+constexpr float kStandOff = 2.0f;        // metres kept between the front and what it stops for
+constexpr float kGiveWaySeconds = 6.0f;  // on a lesser road: what reaches the junction within this goes first
+constexpr float kMeets = 3.4f;           // metres between its line and a car's way through a square that meet
 
 float Sq(float x) { return x * x; }
 
@@ -49,8 +49,7 @@ float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 
 }  // namespace
 
-float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const YieldView& view,
-                    float deceleration) {
+float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const YieldView& view, float deceleration) {
   if (!view.line || view.line->size() < 2) return 1e9f;
   const std::vector<Vec3>& line = *view.line;
   const std::vector<float>& along = *view.along;
@@ -125,7 +124,8 @@ float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const Yi
           if (glm::dot(car.dir, p.dir) > -0.5f) continue;
           const float t = x / std::max(v, 3.0f) + 1.5f;
           const Vec3 later = flow->Predict(car, t);
-          if (DistanceToSegment(Ground(p.at), Ground(car.position), Ground(later)) > car.halfWidth + view.halfWidth + 0.5f)
+          if (DistanceToSegment(Ground(p.at), Ground(car.position), Ground(later)) >
+              car.halfWidth + view.halfWidth + 0.5f)
             continue;
           stopFor(x);
           break;
@@ -137,12 +137,14 @@ float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const Yi
       const bool inside = on.connector && on.junction == junction && graph.Meets(way, through, kMeets);
       // A car let into the square counts once it moves off for it; one standing at its line waits for the car.
       const bool entering = !on.connector && way >= 0 && on.endJunction == junction && car.v > 0.5f &&
-                            on.waitAt - car.s - car.halfLength < 3.0f + 4.0f * car.v && graph.Meets(way, through, kMeets);
+                            on.waitAt - car.s - car.halfLength < 3.0f + 4.0f * car.v &&
+                            graph.Meets(way, through, kMeets);
       const bool sameWay = myPiece >= 0 && (car.track == myPiece || (on.connector && on.from == myPiece));
       if (sameWay) continue;
       bool wait = inside || entering;
-      if (!wait && (mine == Priority::GiveWay || mine == Priority::Stop) && !on.connector && on.endJunction == junction &&
-          on.priority == Priority::Through && car.v > 0.5f && car.plan[0] >= 0 && graph.Meets(car.plan[0], through, kMeets)) {
+      if (!wait && (mine == Priority::GiveWay || mine == Priority::Stop) && !on.connector &&
+          on.endJunction == junction && on.priority == Priority::Through && car.v > 0.5f && car.plan[0] >= 0 &&
+          graph.Meets(car.plan[0], through, kMeets)) {
         const float d = on.waitAt - car.s - car.halfLength;
         wait = d > -2.0f && d < car.v * kGiveWaySeconds;
       }

@@ -22,7 +22,6 @@ struct YieldView {
 };
 
 // The fastest speed (m/s) that keeps the car clear of the traffic and walkers ahead, braking at `deceleration`.
-float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const YieldView& view,
-                    float deceleration);
+float TrafficAllows(const TrafficFlow* flow, const WalkerFlow* walkers, const YieldView& view, float deceleration);
 
 }  // namespace ds

@@ -80,11 +80,11 @@ bool StartInstructionPages(const Json& args, const GeneratorContext& context, Js
   nodes = Json::array();
   for (const LevelDef& level : *levels) {
     if (level.chapter != chapter) continue;
-    nodes.push_back({{"template", args["template"]},
-                     {"name", "Page" + std::to_string(level.index)},
-                     {"params",
-                      {{"level", level.index}, {"number", level.index + 1}, {"title", level.name},
-                       {"text", level.instruction}}}});
+    nodes.push_back(
+        {{"template", args["template"]},
+         {"name", "Page" + std::to_string(level.index)},
+         {"params",
+          {{"level", level.index}, {"number", level.index + 1}, {"title", level.name}, {"text", level.instruction}}}});
   }
   return true;
 }

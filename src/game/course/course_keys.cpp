@@ -9,8 +9,7 @@ namespace ds {
 
 DS_DEFINE_COMPONENT(CourseKeys)
 void CourseKeys::Describe(ClassBuilder<CourseKeys>& c) {
-  c.Field("pauseButton", &CourseKeys::pauseButton)
-      .Field("resumeButton", &CourseKeys::resumeButton);
+  c.Field("pauseButton", &CourseKeys::pauseButton).Field("resumeButton", &CourseKeys::resumeButton);
 }
 
 namespace {
@@ -26,7 +25,8 @@ bool TryPress(World& world, GameObject* object) {
 
 void CourseKeys::Update() {
   const Input& input = world().input();
-  if (input.GetActionDown(Action::Pause) && !TryPress(world(), pauseButton.get())) TryPress(world(), resumeButton.get());
+  if (input.GetActionDown(Action::Pause) && !TryPress(world(), pauseButton.get()))
+    TryPress(world(), resumeButton.get());
 }
 
 }  // namespace ds

@@ -15,7 +15,7 @@ namespace ds {
 namespace {
 constexpr int kSchemeCount = 4;
 constexpr int kFallbackScheme = 2;  // the first-run scheme, the steering wheel
-}
+}  // namespace
 
 void GameManager::setControlls(int index) {
   if (index < 0 || index >= kSchemeCount) {

@@ -21,8 +21,8 @@ constexpr float kZebraPitch = 1.0f;   // metres from one zebra stripe to the nex
 constexpr float kDeckThickness = 0.3f;
 constexpr float kWallThickness = 0.3f;
 constexpr float kGroundMargin = 40.0f;
-constexpr float kGroundTop = -0.05f;  // just under the roads, so the two never fight for the same pixels
-constexpr float kStartLift = 0.05f;   // the car settles onto its wheels from just above the road
+constexpr float kGroundTop = -0.05f;     // just under the roads, so the two never fight for the same pixels
+constexpr float kStartLift = 0.05f;      // the car settles onto its wheels from just above the road
 constexpr float kTurnThreshold = 0.05f;  // sine of the smallest bend that gets a corner square (about 3 degrees)
 constexpr float kLowGateScale = 0.6f;    // gates and the arch fit under a car park's next deck
 constexpr float kOnTheGround = 0.05f;    // a surface whose top is no higher lies on the ground
@@ -58,9 +58,7 @@ Json Node(const std::string& name, Vec3 position, Vec3 rotation, Vec3 scale, Jso
   return node;
 }
 
-Json Group(const std::string& name, Json children) {
-  return {{"name", name}, {"children", std::move(children)}};
-}
+Json Group(const std::string& name, Json children) { return {{"name", name}, {"children", std::move(children)}}; }
 
 // A straight piece from a to b: its orientation (local +Z along the piece) and its frame.
 struct Span {
@@ -88,8 +86,8 @@ Json SpanBox(const std::string& name, const Span& span, float s0, float s1, floa
              std::string_view material, bool solid, bool castsShadow = true) {
   Json components = Json::array({Renderer("box", {material}, castsShadow)});
   if (solid) components.push_back({{"type", "BoxCollider"}});
-  return Node(name, span.At(0.5f * (s0 + s1), side, 0.5f * height), span.rotation,
-              {width, std::fabs(height), s1 - s0}, std::move(components));
+  return Node(name, span.At(0.5f * (s0 + s1), side, 0.5f * height), span.rotation, {width, std::fabs(height), s1 - s0},
+              std::move(components));
 }
 
 float Cross(Vec3 a, Vec3 b) {
@@ -114,7 +112,8 @@ void AddArrows(const Span& span, float s0, float s1, const std::string& id, std:
   for (float s = s0 + 0.5f * kArrowEvery; s + 2.0f < s1; s += kArrowEvery, ++n) {
     const std::string arrow = id + "Arrow" + std::to_string(n);
     track.push_back(SpanBox(arrow, span, s - 1.5f, s + 1.4f, 0.0f, 0.3f, 0.03f, material, false, false));
-    const float back = 0.5f * kHead * std::cos(glm::radians(kSplay)), out = 0.5f * kHead * std::sin(glm::radians(kSplay));
+    const float back = 0.5f * kHead * std::cos(glm::radians(kSplay)),
+                out = 0.5f * kHead * std::sin(glm::radians(kSplay));
     for (float side : {-1.0f, 1.0f})
       track.push_back(Node(arrow + (side < 0 ? "L" : "R"), span.At(s + 1.5f - back, side * out, 0.015f),
                            span.rotation - Vec3(0.0f, side * kSplay, 0.0f), {0.3f, 0.03f, kHead},
@@ -134,8 +133,7 @@ void AddRoad(const RoadDef& road, size_t r, const Looks& looks, Json& track) {
     const Span span(road.points[i], road.points[i + 1]);
     const std::string id = base + std::to_string(i);
     const bool raised = std::max(span.a.y, span.b.y) > kOnTheGround;  // a ramp or deck road shades what is below
-    track.push_back(
-        SpanBox(id, span, 0.0f, span.length, 0.0f, road.width, -kRoadThickness, looks.road, true, raised));
+    track.push_back(SpanBox(id, span, 0.0f, span.length, 0.0f, road.width, -kRoadThickness, looks.road, true, raised));
     // Kerbs and lines stop where a bend's corner square begins.
     const float s0 = bends(i) ? half : 0.0f;
     const float s1 = span.length - (bends(i + 1) ? half : 0.0f);
@@ -149,10 +147,10 @@ void AddRoad(const RoadDef& road, size_t r, const Looks& looks, Json& track) {
     if (road.oneWay) AddArrows(span, s0, s1, id, looks.line, track);
     if (bends(i + 1)) {
       const Vec3 corner = road.points[i + 1];
-      track.push_back(Node(base + "Corner" + std::to_string(i + 1), corner - Vec3(0, 0.5f * kRoadThickness, 0),
-                           {0.0f, span.rotation.y, 0.0f}, {road.width, kRoadThickness, road.width},
-                           Json::array({Renderer("box", {looks.road}, corner.y > kOnTheGround),
-                                        {{"type", "BoxCollider"}}})));
+      track.push_back(
+          Node(base + "Corner" + std::to_string(i + 1), corner - Vec3(0, 0.5f * kRoadThickness, 0),
+               {0.0f, span.rotation.y, 0.0f}, {road.width, kRoadThickness, road.width},
+               Json::array({Renderer("box", {looks.road}, corner.y > kOnTheGround), {{"type", "BoxCollider"}}})));
     }
   }
 }
@@ -164,10 +162,11 @@ void AddZebra(const SignDef& sign, size_t i, Json& track) {
   const Vec3 centre = sign.at + ahead * kCrossingPastBoard + Vec3(0.0f, 0.0125f, 0.0f);
   const int stripes = static_cast<int>(sign.width / kZebraPitch);
   for (int k = 0; k < stripes; ++k)
-    track.push_back(Node("Zebra" + std::to_string(i) + "_" + std::to_string(k),
-                         centre + across * ((static_cast<float>(k) - 0.5f * static_cast<float>(stripes - 1)) * kZebraPitch),
-                         {0.0f, sign.heading, 0.0f}, {0.5f, 0.025f, 3.0f},
-                         Json::array({Renderer("box", {"course_line_white"}, false)})));
+    track.push_back(
+        Node("Zebra" + std::to_string(i) + "_" + std::to_string(k),
+             centre + across * ((static_cast<float>(k) - 0.5f * static_cast<float>(stripes - 1)) * kZebraPitch),
+             {0.0f, sign.heading, 0.0f}, {0.5f, 0.025f, 3.0f},
+             Json::array({Renderer("box", {"course_line_white"}, false)})));
 }
 
 Json Piece(const std::string& name, const PieceLook& look, const PieceDef& piece, bool obstacle) {
@@ -177,7 +176,7 @@ Json Piece(const std::string& name, const PieceLook& look, const PieceDef& piece
   return Node(name, piece.at, {0.0f, piece.heading, 0.0f}, Vec3(1.0f), std::move(components));
 }
 
-constexpr std::string_view kParkedPaints[] = {"course_parked_red", "course_parked_blue", "course_parked_silver",
+constexpr std::string_view kParkedPaints[] = {"course_parked_red",   "course_parked_blue",  "course_parked_silver",
                                               "course_parked_white", "course_parked_green", "course_parked_black"};
 
 // Level files name only known car models.
@@ -188,7 +187,8 @@ Json ParkedCar(const std::string& name, const PieceDef& piece, size_t i) {
   Json car = Node(name, piece.at, {0.0f, piece.heading, 0.0f}, Vec3(1.0f),
                   Json::array({Renderer(mesh, {paint, "course_car_glass", "course_car_trim", "course_car_lights",
                                                "course_car_indicator"}),
-                               SolidBox(carInfo.bodySize, carInfo.colliderCenter), {{"type", "HurdlesDetection"}}}));
+                               SolidBox(carInfo.bodySize, carInfo.colliderCenter),
+                               {{"type", "HurdlesDetection"}}}));
   static constexpr const char* kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   Json wheels = Json::array();
   for (int w = 0; w < 4; ++w)
@@ -218,11 +218,11 @@ Bounds LevelBounds(const LevelDef& level) {
   return b;
 }
 
-constexpr float kSignScale = 1.8f;         // the post's 0.6 m plate becomes 1.1 m: large enough to read on the way
-constexpr float kSignSetBack = 1.2f;       // metres from the road's edge to the post
-constexpr float kSignLead = 8.0f;          // the trigger starts this far before the board, so the panel shows while
-                                           // the board is still ahead and on screen
-constexpr float kSignReach = 2.0f;         // ...and ends this far past it
+constexpr float kSignScale = 1.8f;    // the post's 0.6 m plate becomes 1.1 m: large enough to read on the way
+constexpr float kSignSetBack = 1.2f;  // metres from the road's edge to the post
+constexpr float kSignLead = 8.0f;     // the trigger starts this far before the board, so the panel shows while
+                                      // the board is still ahead and on screen
+constexpr float kSignReach = 2.0f;    // ...and ends this far past it
 constexpr float kTriggerHeight = 3.0f;
 
 // The board: a trigger across the road carrying the sign's tag and TrafficBoardsGuidance, its post beside the road
@@ -230,12 +230,13 @@ constexpr float kTriggerHeight = 3.0f;
 Json Board(const std::string& name, const SignDef& sign) {
   const SignBoard* known = FindSignBoard(sign.tag);  // never null: ParseLevel refuses unknown tags
   const float side = (sign.leftSide ? -1.0f : 1.0f) * (0.5f * sign.width + kSignSetBack);
-  Json post = Node("Post", {side, 0.0f, 0.0f}, Vec3(0.0f), Vec3(kSignScale),
-                   Json::array({Renderer(known->plate,
-                                         {"guidance_sign_post", "guidance_sign_" + sign.tag, "guidance_sign_back"}),
-                                SolidBox({0.15f, 2.1f, 0.15f}, {0.0f, 1.05f, 0.0f})}));
+  Json post = Node(
+      "Post", {side, 0.0f, 0.0f}, Vec3(0.0f), Vec3(kSignScale),
+      Json::array({Renderer(known->plate, {"guidance_sign_post", "guidance_sign_" + sign.tag, "guidance_sign_back"}),
+                   SolidBox({0.15f, 2.1f, 0.15f}, {0.0f, 1.05f, 0.0f})}));
   Json board = Node(name, sign.at, {0.0f, sign.heading, 0.0f}, Vec3(1.0f),
-                    Json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
+                    Json::array({{{"type", "BoxCollider"},
+                                  {"isTrigger", true},
                                   {"size", V({sign.width, kTriggerHeight, kSignLead + kSignReach})},
                                   {"center", V({0.0f, 0.5f * kTriggerHeight, 0.5f * (kSignLead - kSignReach)})}},
                                  {{"type", "TrafficBoardsGuidance"}}}));
@@ -247,7 +248,8 @@ Json Board(const std::string& name, const SignDef& sign) {
 // The zone: an invisible trigger before a turn, tagged with the indicator it asks for.
 Json IndicatorZone(const std::string& name, const ZoneDef& zone) {
   Json node = Node(name, zone.at, {0.0f, zone.heading, 0.0f}, Vec3(1.0f),
-                   Json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
+                   Json::array({{{"type", "BoxCollider"},
+                                 {"isTrigger", true},
                                  {"size", V({zone.width, kTriggerHeight, zone.length})},
                                  {"center", V({0.0f, 0.5f * kTriggerHeight, 0.0f})}},
                                 {{"type", "Instructions"}}}));
@@ -266,13 +268,14 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
     for (size_t i = 0; i < level.checkpoints.size(); ++i) {
       const GateDef& g = level.checkpoints[i];
       const std::string name = "CP" + std::to_string(i);
-      Json gate = Node(name, g.at, {0.0f, g.heading, 0.0f}, {g.width / 8.0f, gateHeight, 1.0f},
-                       Json::array({Renderer("prop/checkpoint", {"course_gate_post", "course_gate_banner"}),
-                                    {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V({8, 3, 1.2f})},
-                                     {"center", V({0, 1.5f, 0})}},
-                                    {{"type", "CheckPoints"}},
-                                    {{"type", "ThemedMaterials"},
-                                     {"safe", Json::array({"course_gate_post_safe", "course_gate_banner_safe"})}}}));
+      Json gate = Node(
+          name, g.at, {0.0f, g.heading, 0.0f}, {g.width / 8.0f, gateHeight, 1.0f},
+          Json::array(
+              {Renderer("prop/checkpoint", {"course_gate_post", "course_gate_banner"}),
+               {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V({8, 3, 1.2f})}, {"center", V({0, 1.5f, 0})}},
+               {{"type", "CheckPoints"}},
+               {{"type", "ThemedMaterials"},
+                {"safe", Json::array({"course_gate_post_safe", "course_gate_banner_safe"})}}}));
       gate["active"] = i == 0;  // the manager shows one at a time; the rest start hidden and cost nothing
       gates.push_back(std::move(gate));
       paths.push_back(name);
@@ -284,20 +287,20 @@ Json BuildLevelNode(const LevelDef& level, const std::filesystem::path& levelsDi
 
   const GateDef& f = level.finish;
   Json finish = Node("Finish", f.at, {0.0f, f.heading, 0.0f}, Vec3(1.0f),
-                     Json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
+                     Json::array({{{"type", "BoxCollider"},
+                                   {"isTrigger", true},
                                    {"size", V({f.width, 3 * gateHeight, 1.5f})},
                                    {"center", V({0, 1.5f * gateHeight, 0})}},
                                   {{"type", "FinishGame"}}}));
-  finish["children"] = Json::array(
-      {Node("Arch", Vec3(0.0f), Vec3(0.0f), {f.width / 10.0f, gateHeight, 1.0f},
-            Json::array({Renderer("prop/finish_arch", {"course_arch_frame", "course_chequer_light",
-                                                       "course_chequer_dark"})})),
-       Node("Line", {0, 0.01f, 0}, Vec3(0.0f), {f.width, 0.02f, 0.8f},
-            Json::array({Renderer("box", {"course_finish_line"}, false)}))});
+  finish["children"] =
+      Json::array({Node("Arch", Vec3(0.0f), Vec3(0.0f), {f.width / 10.0f, gateHeight, 1.0f},
+                        Json::array({Renderer("prop/finish_arch",
+                                              {"course_arch_frame", "course_chequer_light", "course_chequer_dark"})})),
+                   Node("Line", {0, 0.01f, 0}, Vec3(0.0f), {f.width, 0.02f, 0.8f},
+                        Json::array({Renderer("box", {"course_finish_line"}, false)}))});
   children.push_back(std::move(finish));
 
-  for (size_t i = 0; i < level.signs.size(); ++i)
-    children.push_back(Board("Sign" + std::to_string(i), level.signs[i]));
+  for (size_t i = 0; i < level.signs.size(); ++i) children.push_back(Board("Sign" + std::to_string(i), level.signs[i]));
   for (size_t i = 0; i < level.indicators.size(); ++i)
     children.push_back(IndicatorZone("Zone" + std::to_string(i), level.indicators[i]));
 
@@ -332,10 +335,10 @@ Json BuildLevelGeometry(const LevelDef& level) {
     if (level.signs[i].tag == "pedestrianwalk") AddZebra(level.signs[i], i, pieces);
   for (size_t d = 0; d < level.decks.size(); ++d) {
     const DeckDef& deck = level.decks[d];
-    pieces.push_back(Node("Deck" + std::to_string(d), deck.at - Vec3(0, 0.5f * kDeckThickness, 0), Vec3(0.0f),
-                          {deck.size.x, kDeckThickness, deck.size.y},
-                          Json::array({Renderer("box", {"course_deck"}, deck.at.y > kOnTheGround),
-                                       {{"type", "BoxCollider"}}})));
+    pieces.push_back(
+        Node("Deck" + std::to_string(d), deck.at - Vec3(0, 0.5f * kDeckThickness, 0), Vec3(0.0f),
+             {deck.size.x, kDeckThickness, deck.size.y},
+             Json::array({Renderer("box", {"course_deck"}, deck.at.y > kOnTheGround), {{"type", "BoxCollider"}}})));
   }
   for (size_t w = 0; w < level.walls.size(); ++w) {
     const WallDef& wall = level.walls[w];

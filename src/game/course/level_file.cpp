@@ -23,9 +23,9 @@ struct ListLimit {
   const char* key;
   size_t most;
 };
-constexpr ListLimit kListLimits[] = {{"roads", 200},   {"decks", 500},       {"walls", 500},  {"scenery", 2000},
-                                     {"bays", 1000},   {"obstacles", 2000},  {"checkpoints", 100},
-                                     {"route", 2000},  {"signs", 100},       {"indicators", 100}};
+constexpr ListLimit kListLimits[] = {{"roads", 200}, {"decks", 500},      {"walls", 500},       {"scenery", 2000},
+                                     {"bays", 1000}, {"obstacles", 2000}, {"checkpoints", 100}, {"route", 2000},
+                                     {"signs", 100}, {"indicators", 100}};
 constexpr size_t kMostRoadPoints = 1000;  // over all roads together
 
 // Where the line from `p` to `q` crosses the gate's line (its trigger across the way), if it does within its
@@ -51,9 +51,9 @@ class LevelReader {
 
   bool Level(const Json& doc, LevelDef& level) {
     if (!doc.is_object()) return Fail("", "expected a level object");
-    static constexpr std::string_view kKeys[] = {"chapter", "index", "name", "instruction", "area", "start",
-                                                 "roads", "decks", "walls", "scenery", "bays", "obstacles",
-                                                 "checkpoints", "finish", "route", "signs", "indicators", "traffic"};
+    static constexpr std::string_view kKeys[] = {
+        "chapter", "index", "name",      "instruction", "area",   "start", "roads", "decks",      "walls",
+        "scenery", "bays",  "obstacles", "checkpoints", "finish", "route", "signs", "indicators", "traffic"};
     if (!KnownKeys(doc, "", kKeys)) return false;
     if (!Int(doc, "", "chapter", level.chapter, 1, 3) || !Int(doc, "", "index", level.index, 0, 99)) return false;
     if (!Text(doc, "", "name", level.name, true) || !Text(doc, "", "instruction", level.instruction, false))
@@ -74,13 +74,16 @@ class LevelReader {
     if (!List(doc, "roads", [&](const Json& j, const std::string& at) { return Road(j, at, level.roads); }) ||
         !List(doc, "decks", [&](const Json& j, const std::string& at) { return Deck(j, at, level.decks); }) ||
         !List(doc, "walls", [&](const Json& j, const std::string& at) { return Wall(j, at, level.walls); }) ||
-        !List(doc, "scenery", [&](const Json& j, const std::string& at) { return Piece(j, at, Kind::Scenery, level.scenery); }) ||
+        !List(doc, "scenery",
+              [&](const Json& j, const std::string& at) { return Piece(j, at, Kind::Scenery, level.scenery); }) ||
         !List(doc, "bays", [&](const Json& j, const std::string& at) { return Piece(j, at, Kind::Bay, level.bays); }) ||
-        !List(doc, "obstacles", [&](const Json& j, const std::string& at) { return Piece(j, at, Kind::Obstacle, level.obstacles); }) ||
-        !List(doc, "checkpoints", [&](const Json& j, const std::string& at) {
-          level.checkpoints.emplace_back();
-          return Gate(j, at, level.checkpoints.back());
-        }) ||
+        !List(doc, "obstacles",
+              [&](const Json& j, const std::string& at) { return Piece(j, at, Kind::Obstacle, level.obstacles); }) ||
+        !List(doc, "checkpoints",
+              [&](const Json& j, const std::string& at) {
+                level.checkpoints.emplace_back();
+                return Gate(j, at, level.checkpoints.back());
+              }) ||
         !List(doc, "route", [&](const Json& j, const std::string& at) {
           level.route.emplace_back();
           return ReadPoint(j, at, level.route.back());
@@ -96,7 +99,8 @@ class LevelReader {
       reaches = CrossesGate(level.route[i], level.route[i + 1], level.finish);
     if (!reaches) return Fail("/route", "the route never crosses the finish line");
     return List(doc, "signs", [&](const Json& j, const std::string& at) { return Sign(j, at, level.signs); }) &&
-           List(doc, "indicators", [&](const Json& j, const std::string& at) { return Zone(j, at, level.indicators); }) &&
+           List(doc, "indicators",
+                [&](const Json& j, const std::string& at) { return Zone(j, at, level.indicators); }) &&
            Traffic(doc, level);
   }
 
@@ -129,14 +133,12 @@ class LevelReader {
   bool Text(const Json& j, const std::string& at, const char* key, std::string& out, bool required) {
     const std::string where = at + "/" + key;
     if (!j.contains(key)) return required ? Fail(where, "missing") : true;
-    if (!j[key].is_string() || (required && j[key].get<std::string>().empty()))
-      return Fail(where, "expected a text");
+    if (!j[key].is_string() || (required && j[key].get<std::string>().empty())) return Fail(where, "expected a text");
     out = j[key].get<std::string>();
     return true;
   }
 
-  bool Number(const Json& j, const std::string& at, const char* key, float& out, float lo, float hi,
-              bool required) {
+  bool Number(const Json& j, const std::string& at, const char* key, float& out, float lo, float hi, bool required) {
     const std::string where = at + "/" + key;
     if (!j.contains(key)) return required ? Fail(where, "missing") : true;
     const Json& v = j[key];
@@ -175,8 +177,8 @@ class LevelReader {
     if (!list.is_array()) return Fail(std::string("/") + key, "expected a list");
     for (const ListLimit& limit : kListLimits)
       if (std::string_view(limit.key) == key && list.size() > limit.most)
-        return Fail(std::string("/") + key, std::to_string(list.size()) + " entries; a level holds at most " +
-                                                std::to_string(limit.most));
+        return Fail(std::string("/") + key,
+                    std::to_string(list.size()) + " entries; a level holds at most " + std::to_string(limit.most));
     for (size_t i = 0; i < list.size(); ++i)
       if (!each(list[i], "/" + std::string(key) + "/" + std::to_string(i))) return false;
     return true;
@@ -220,9 +222,9 @@ class LevelReader {
     DeckDef deck;
     if (!Point(j, at, "at", deck.at)) return false;
     const Json* size = j.contains("size") ? &j["size"] : nullptr;
-    const bool ok = size && size->is_array() && size->size() == 2 && (*size)[0].is_number() &&
-                    (*size)[1].is_number() && (*size)[0].get<double>() >= 2 && (*size)[0].get<double>() <= 500 &&
-                    (*size)[1].get<double>() >= 2 && (*size)[1].get<double>() <= 500;
+    const bool ok = size && size->is_array() && size->size() == 2 && (*size)[0].is_number() && (*size)[1].is_number() &&
+                    (*size)[0].get<double>() >= 2 && (*size)[0].get<double>() <= 500 && (*size)[1].get<double>() >= 2 &&
+                    (*size)[1].get<double>() <= 500;
     if (!ok) return Fail(at + "/size", "expected [width, depth], each from 2 to 500 metres");
     deck.size = {(*size)[0].get<float>(), (*size)[1].get<float>()};
     out.push_back(deck);
@@ -252,9 +254,11 @@ class LevelReader {
       piece.kind = "bay";
     } else {
       if (!KnownKeys(j, at, kKeys) || !Text(j, at, "kind", piece.kind, true)) return false;
-      const bool known = kind == Kind::Scenery ? FindScenery(piece.kind) != nullptr : FindObstacle(piece.kind) != nullptr;
-      if (!known) return Fail(at + "/kind", "no " + std::string(kind == Kind::Scenery ? "scenery" : "obstacle") +
-                                                " kind named " + piece.kind);
+      const bool known =
+          kind == Kind::Scenery ? FindScenery(piece.kind) != nullptr : FindObstacle(piece.kind) != nullptr;
+      if (!known)
+        return Fail(at + "/kind",
+                    "no " + std::string(kind == Kind::Scenery ? "scenery" : "obstacle") + " kind named " + piece.kind);
       if (piece.kind == "car") {
         if (!Text(j, at, "model", piece.model, true)) return false;
         if (!HasCarModel(piece.model)) return Fail(at + "/model", "no car model named " + piece.model);
@@ -263,7 +267,8 @@ class LevelReader {
       }
     }
     if (!Point(j, at, "at", piece.at) || !Angle(j, at, piece.heading)) return false;
-    if (j.contains("phase") && piece.kind != "traffic_light") return Fail(at + "/phase", "only traffic lights have a phase");
+    if (j.contains("phase") && piece.kind != "traffic_light")
+      return Fail(at + "/phase", "only traffic lights have a phase");
     if (!Number(j, at, "phase", piece.phase, 0.0f, 600.0f, false)) return false;
     out.push_back(std::move(piece));
     return true;
@@ -413,8 +418,7 @@ bool CachedLevels(ContentCache& cache, const std::filesystem::path& dir,
   return levels != nullptr;
 }
 
-std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const ContentCache& cache,
-                                                          const std::filesystem::path& dir) {
+std::shared_ptr<const std::vector<LevelDef>> LoadedLevels(const ContentCache& cache, const std::filesystem::path& dir) {
   return cache.Find<std::vector<LevelDef>>(dir.string());
 }
 

@@ -16,7 +16,7 @@ struct RoadDef {
   std::vector<Vec3> points;  // the centre line; y is the road's top
   float width = 9.0f;
   bool kerbs = false;
-  bool lines = false;  // a painted centre line: two-way, one lane each way
+  bool lines = false;   // a painted centre line: two-way, one lane each way
   bool oneWay = false;  // traffic drives only in the order of the points (arrows on the road)
 };
 
@@ -56,7 +56,7 @@ struct SignDef {
   std::string tag;  // one of the 29 board tags
   Vec3 at{0.0f};
   float heading = 0.0f;
-  float width = 9.0f;   // across the road: the trigger's width, and how far out the post stands
+  float width = 9.0f;  // across the road: the trigger's width, and how far out the post stands
   bool leftSide = false;
   int limit = 0;  // speed-limit boards: km/h (50 unless the file says)
 };

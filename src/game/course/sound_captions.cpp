@@ -31,8 +31,7 @@ void SoundCaptions::Update() {
     for (const SoundCaption& c : captions)
       if (const double at = audio->LastStarted(c.clip); now - at <= holdSeconds) current_.push_back({at, &c});
   }
-  std::sort(current_.begin(), current_.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(current_.begin(), current_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Built in a buffer that keeps its capacity, so a steady caption allocates nothing.
   next_.clear();
   for (const auto& [time, c] : current_) {

@@ -18,7 +18,7 @@ class SpeedReadout : public Component {
   void Update() override;
 
  private:
-  int shown_ = -1;        // rewrite the labels only when what they show changes
+  int shown_ = -1;  // rewrite the labels only when what they show changes
   int gearShown_ = 0;
 };
 

@@ -36,7 +36,7 @@ std::string FormatElapsed(Duration elapsed) {
   const long long minutes = (ms / 60000) % 60;
   const long long seconds = (ms / 1000) % 60;
   const long long hundredths = (ms % 1000) / 10;
-  const char text[] = {Digit(minutes / 10), Digit(minutes), ':', Digit(seconds / 10), Digit(seconds), '.',
+  const char text[] = {Digit(minutes / 10),    Digit(minutes),   ':', Digit(seconds / 10), Digit(seconds), '.',
                        Digit(hundredths / 10), Digit(hundredths)};
   return std::string(text, sizeof text);
 }

@@ -159,15 +159,14 @@ void Examiner::Conclude(bool completed) {
 
 namespace {
 
-std::string Faults(int n, const char* what) {
-  return std::to_string(n) + " " + what + (n == 1 ? " fault" : " faults");
-}
+std::string Faults(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? " fault" : " faults"); }
 
 }  // namespace
 
 std::string Examiner::Summary() const {
   if (verdict.empty()) return "";
-  if (verdict == "passed") return "Driving test passed — " + (minor == 0 ? std::string("no faults") : Faults(minor, "minor"));
+  if (verdict == "passed")
+    return "Driving test passed — " + (minor == 0 ? std::string("no faults") : Faults(minor, "minor"));
   std::string worst;
   if (dangerous > 0) worst = Faults(dangerous, "dangerous");
   if (serious > 0) worst += (worst.empty() ? "" : ", ") + Faults(serious, "serious");

@@ -39,7 +39,7 @@ struct Fault {
   std::string sign;      // the sprite of the rule's sign
   float time = 0.0f;     // seconds into the drive
   Vec3 position{0.0f};
-  int frame = 0;         // the drive's frame, for watching it in the replay
+  int frame = 0;  // the drive's frame, for watching it in the replay
 };
 
 class Examiner : public Component {
@@ -134,20 +134,20 @@ class Examiner : public Component {
   std::vector<WayLine> noEntries_;
   std::vector<Footprint> obstacles_;
   std::vector<Zone> zones_;
-  std::vector<bool> stopped_;       // per stop line: the car stopped in its zone since it last crossed
-  std::vector<int> lastPhase_;      // per stop line of a signal: the phase seen last frame
-  std::vector<bool> couldStop_;     // per stop line of a signal: the car could have stopped when it turned amber
+  std::vector<bool> stopped_;    // per stop line: the car stopped in its zone since it last crossed
+  std::vector<int> lastPhase_;   // per stop line of a signal: the phase seen last frame
+  std::vector<bool> couldStop_;  // per stop line of a signal: the car could have stopped when it turned amber
   float areaLimit_ = 50.0f;
-  int boardLimit_ = 0;              // the latest speed-limit board's, 0 for none
+  int boardLimit_ = 0;  // the latest speed-limit board's, 0 for none
   const Board* slowBoard_ = nullptr;
-  float slowUntil_ = -1.0f;         // the slow zone holds until this much has been driven
+  float slowUntil_ = -1.0f;  // the slow zone holds until this much has been driven
   float noOvertakingUntil_ = -1.0f;
   float travelled_ = 0.0f;
   float drivenTime_ = 0.0f;
   Episode speeding_, lane_;
   float wrongWayFor_ = 0.0f;
   bool wrongWayGiven_ = false;
-  float indicatorOnFor_ = 0.0f;     // metres driven with an indicator on, outside every zone
+  float indicatorOnFor_ = 0.0f;  // metres driven with an indicator on, outside every zone
   bool leftOnGiven_ = false;
   int hits_ = 0;
   float closeFor_ = 0.0f;  // seconds following too close

@@ -71,7 +71,8 @@ void Examiner::Check(VehicleController& car, float dt) {
   const Vec2 moved = Ground(at) - Ground(from);
   const float travelled = glm::length(moved);
   Vec2 heading = Ground(car.transform().forward());
-  heading = travelled > 0.02f ? moved / travelled : (glm::length(heading) > 1e-4f ? glm::normalize(heading) : Vec2(0, -1));
+  heading =
+      travelled > 0.02f ? moved / travelled : (glm::length(heading) > 1e-4f ? glm::normalize(heading) : Vec2(0, -1));
   travelled_ += travelled;
   drivenTime_ += dt;
 
@@ -180,7 +181,8 @@ bool Examiner::PassingObstacle(Vec3 at, Vec2 heading, const RoadSpan& span, floa
     if (ahead < -table_->passBehind || ahead > table_->passAhead) continue;
     const Vec2 d = Ground(f.at) - Ground(span.a);
     const float side = glm::dot(d, RightOf(span.dir)) * way;  // right of the centre line, as the car drives
-    if (side > 0.0f && side < span.halfWidth + 0.5f && std::fabs(glm::dot(d, span.dir) - glm::dot(Ground(at) - Ground(span.a), span.dir)) < 40.0f)
+    if (side > 0.0f && side < span.halfWidth + 0.5f &&
+        std::fabs(glm::dot(d, span.dir) - glm::dot(Ground(at) - Ground(span.a), span.dir)) < 40.0f)
       return true;
   }
   return false;
@@ -266,8 +268,8 @@ void Examiner::CheckIndicators(Vec3 at, int indicator, float dt, float travelled
       if (z.wrongFor >= table_->wrongSignalGrace && !z.wrongGiven) {
         z.wrongGiven = true;
         Give("wrongSignal", table_->wrongSignal,
-             std::string("You signalled ") + (z.indicator == 1 ? "left" : "right") + ", but the turn is " + side,
-             icon, at);
+             std::string("You signalled ") + (z.indicator == 1 ? "left" : "right") + ", but the turn is " + side, icon,
+             at);
       }
     } else if (z.inside && !z.satisfied) {
       Give("noSignal", table_->noSignal, std::string("You did not signal ") + side + " for the turn", icon, at);
@@ -293,8 +295,8 @@ void Examiner::CheckHits(float kmh, Vec3 at) {
   const int count = gm ? gm->collisionCount : hits_;
   for (int hit = hits_; hit < count; ++hit) {
     const bool fast = kmh >= table_->fastHitKmh;
-    Give("hit", fast ? table_->fastHit : table_->hit, "You hit an obstacle at " + Kmh(kmh) + " km/h", "hazard", at,
-         -1, false);
+    Give("hit", fast ? table_->fastHit : table_->hit, "You hit an obstacle at " + Kmh(kmh) + " km/h", "hazard", at, -1,
+         false);
   }
   hits_ = count;  // a continue starts the course's count again
 }

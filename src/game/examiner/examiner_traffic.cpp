@@ -37,8 +37,8 @@ void Examiner::CheckTraffic(Vec3 from, Vec3 to, Vec2 heading, float kmh, float d
         const TrafficTrack& on = graph.tracks()[car.track];
         if (on.connector && on.junction == static_cast<int>(j) && on.from != piece) cut = true;
         const float d = on.waitAt - car.s - car.halfLength;
-        if (!on.connector && on.endJunction == static_cast<int>(j) && on.priority == Priority::Through && car.v > 2.0f &&
-            d > -1.0f && d < car.v * table_->giveWaySeconds)
+        if (!on.connector && on.endJunction == static_cast<int>(j) && on.priority == Priority::Through &&
+            car.v > 2.0f && d > -1.0f && d < car.v * table_->giveWaySeconds)
           cut = true;
       }
       if (cut) Give("giveWay", table_->giveWay, "You did not give way at the junction", "sign_fourwayroad", to);

@@ -23,7 +23,8 @@ void LicenceBadges::OnEnable() {
     GameObject* container = mode <= static_cast<int>(chapters.size()) ? chapters[mode - 1].get() : nullptr;
     for (int level = 0; container && level < chapter->levelCount; ++level)
       if (GameObject* button = container->FindChild("Level" + std::to_string(level + 1)))
-        if (GameObject* badge = button->FindDescendant("Plate/Licence")) badge->SetActive(TestPassed(prefs, mode, level));
+        if (GameObject* badge = button->FindDescendant("Plate/Licence"))
+          badge->SetActive(TestPassed(prefs, mode, level));
   }
   if (Text* label = countLabel.get())
     label->text = "Driving tests passed: " + std::to_string(TestsPassed(prefs)) + " of " + std::to_string(total);

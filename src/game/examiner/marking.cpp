@@ -58,7 +58,8 @@ class MarkingReader {
     }
     const Json* stop = Section(doc, "stop");
     if (!stop || !Number(*stop, "/stop", "stoppedKmh", t.stoppedKmh, 0.1f, 20.0f) ||
-        !Number(*stop, "/stop", "zoneMetres", t.stopZoneMetres, 1.0f, 100.0f) || !Level(*stop, "/stop", "severity", t.stop))
+        !Number(*stop, "/stop", "zoneMetres", t.stopZoneMetres, 1.0f, 100.0f) ||
+        !Level(*stop, "/stop", "severity", t.stop))
       return Missing("/stop");
     const Json* red = Section(doc, "redLight");
     if (!red || !Level(*red, "/redLight", "severity", t.redLight)) return Missing("/redLight");

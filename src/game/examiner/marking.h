@@ -25,10 +25,10 @@ struct MarkingTable {
     Severity severity = Severity::Minor;
   };
   int passMinor = 15;
-  std::map<std::string, float> areaLimits;        // km/h by level area
-  std::map<std::string, SlowZone> slowZones;      // by board tag
+  std::map<std::string, float> areaLimits;    // km/h by level area
+  std::map<std::string, SlowZone> slowZones;  // by board tag
   float speedingGrace = 0.5f, speedingLong = 5.0f;
-  std::vector<Band> speedingBands;                // rising
+  std::vector<Band> speedingBands;  // rising
   Severity speedingLongSeverity = Severity::Serious;
   float stoppedKmh = 1.0f, stopZoneMetres = 15.0f;
   Severity stop = Severity::Serious;

@@ -6,7 +6,8 @@
 namespace ds {
 
 void KeepBestVerdict(PrefsStore& prefs, int modeNo, int levelNo, bool passed, int minors) {
-  const std::string verdictKey = keys::DrivingTest(modeNo, levelNo), minorsKey = keys::DrivingTestMinors(modeNo, levelNo);
+  const std::string verdictKey = keys::DrivingTest(modeNo, levelNo),
+                    minorsKey = keys::DrivingTestMinors(modeNo, levelNo);
   const int kept = prefs.GetInt(verdictKey);
   const PrefsStore::Batch both(prefs);
   if (!passed) {

@@ -10,7 +10,10 @@ namespace ds {
 
 DS_DEFINE_COMPONENT(TestSheet)
 void TestSheet::Describe(ClassBuilder<TestSheet>& c) {
-  c.Field("card", &TestSheet::card).Field("verdict", &TestSheet::verdict).Field("more", &TestSheet::more).Field("rows", &TestSheet::rows);
+  c.Field("card", &TestSheet::card)
+      .Field("verdict", &TestSheet::verdict)
+      .Field("more", &TestSheet::more)
+      .Field("rows", &TestSheet::rows);
 }
 
 namespace {

@@ -15,7 +15,7 @@ class TestSheet : public Component {
  public:
   ObjectRef card;
   Ref<Text> verdict;
-  Ref<Text> more;            // "and 3 more faults"
+  Ref<Text> more;               // "and 3 more faults"
   std::vector<ObjectRef> rows;  // each with a Sign image, a Text and a Watch button for its fault
 
   void OnEnable() override;

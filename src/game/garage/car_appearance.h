@@ -16,8 +16,8 @@ inline constexpr int kCatalogueCars = 7;
 
 struct CarAppearance {
   std::vector<Ref<MeshRenderer>> carMeshRenderer;  // body of each car by car index; main material = paint
-  std::array<std::vector<MaterialRef>, kCatalogueCars> paintMaterials;        // paintMaterialsCar1..7
-  std::array<std::vector<MaterialRef>, kCatalogueCars> rimModelMaterials;     // rimModelMaterialCar1..7
+  std::array<std::vector<MaterialRef>, kCatalogueCars> paintMaterials;         // paintMaterialsCar1..7
+  std::array<std::vector<MaterialRef>, kCatalogueCars> rimModelMaterials;      // rimModelMaterialCar1..7
   std::array<std::vector<Ref<MeshRenderer>>, kCatalogueCars> carRimRenderers;  // carRimRendererCar1..7: 4 wheels
 };
 
@@ -32,21 +32,25 @@ void ApplyRims(const CarAppearance& tables, int activeCar, int item);
 // Declares `carMeshRenderer` and `paintMaterialsCar1`..`7` as fields of T, held in its `tables` member.
 template <class T>
 void DescribePaintTables(ClassBuilder<T>& c, CarAppearance T::*tables) {
-  c.Field("carMeshRenderer", [tables](T& self) -> auto& { return (self.*tables).carMeshRenderer; });
+  c.Field(
+      "carMeshRenderer", [tables](T & self) -> auto& { return (self.*tables).carMeshRenderer; });
   for (int i = 0; i < kCatalogueCars; ++i)
-    c.Field("paintMaterialsCar" + std::to_string(i + 1),
-            [tables, i](T& self) -> auto& { return (self.*tables).paintMaterials[i]; });
+    c.Field(
+        "paintMaterialsCar" + std::to_string(i + 1),
+        [ tables, i ](T & self) -> auto& { return (self.*tables).paintMaterials[i]; });
 }
 
 // Declares `rimModelMaterialCar1`..`7`, then `carRimRendererCar1`..`7`.
 template <class T>
 void DescribeRimTables(ClassBuilder<T>& c, CarAppearance T::*tables) {
   for (int i = 0; i < kCatalogueCars; ++i)
-    c.Field("rimModelMaterialCar" + std::to_string(i + 1),
-            [tables, i](T& self) -> auto& { return (self.*tables).rimModelMaterials[i]; });
+    c.Field(
+        "rimModelMaterialCar" + std::to_string(i + 1),
+        [ tables, i ](T & self) -> auto& { return (self.*tables).rimModelMaterials[i]; });
   for (int i = 0; i < kCatalogueCars; ++i)
-    c.Field("carRimRendererCar" + std::to_string(i + 1),
-            [tables, i](T& self) -> auto& { return (self.*tables).carRimRenderers[i]; });
+    c.Field(
+        "carRimRendererCar" + std::to_string(i + 1),
+        [ tables, i ](T & self) -> auto& { return (self.*tables).carRimRenderers[i]; });
 }
 
 }  // namespace ds

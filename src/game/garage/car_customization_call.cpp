@@ -28,8 +28,7 @@ void CarCustomizationCall::Awake() {
   const int activeCar = Prefs(*this).GetInt(keys::kActiveCar);
   carCounter = SaturatingAdd(activeCar, 1);
   for (ObjectRef model : CarModels) model.SetActive(false);
-  if (activeCar >= 0 && activeCar < static_cast<int>(CarModels.size()))
-    CarModels[activeCar].SetActive(true);
+  if (activeCar >= 0 && activeCar < static_cast<int>(CarModels.size())) CarModels[activeCar].SetActive(true);
   else
     LogError("car roster: stored ActiveCar " + std::to_string(activeCar) + " has no car model (" +
              std::to_string(CarModels.size()) + " in the roster); no car is shown");

@@ -10,8 +10,7 @@ namespace ds {
 
 DS_DEFINE_COMPONENT(Instructions)
 void Instructions::Describe(ClassBuilder<Instructions>& c) {
-  c.Field("rightIndicatorOn", &Instructions::rightIndicatorOn)
-      .Field("leftIndicatorOn", &Instructions::leftIndicatorOn);
+  c.Field("rightIndicatorOn", &Instructions::rightIndicatorOn).Field("leftIndicatorOn", &Instructions::leftIndicatorOn);
 }
 
 namespace {

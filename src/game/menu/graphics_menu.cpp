@@ -132,8 +132,8 @@ void GraphicsMenu::NextShadowDistance() {
 
 void GraphicsMenu::NextFiltering() {
   Customise([](GraphicsSettings& s, const GraphicsLimits& limits) {
-    s.anisotropy = NextChoice<int32_t>(std::min(s.anisotropy, limits.maxAnisotropy), kAnisotropies,
-                                       limits.maxAnisotropy);
+    s.anisotropy =
+        NextChoice<int32_t>(std::min(s.anisotropy, limits.maxAnisotropy), kAnisotropies, limits.maxAnisotropy);
   });
 }
 
@@ -165,10 +165,13 @@ void GraphicsMenu::ToggleVsync() {
 
 void GraphicsMenu::NextFrameCap() {
   // Unlimited (0) comes last, after 120.
-  Customise([](GraphicsSettings& s, const GraphicsLimits&) {
-    const auto at = std::find(std::begin(kFrameCaps), std::end(kFrameCaps), s.frameCap);
-    s.frameCap = at == std::end(kFrameCaps) || std::next(at) == std::end(kFrameCaps) ? kFrameCaps[0] : *std::next(at);
-  }, false);
+  Customise(
+      [](GraphicsSettings& s, const GraphicsLimits&) {
+        const auto at = std::find(std::begin(kFrameCaps), std::end(kFrameCaps), s.frameCap);
+        s.frameCap =
+            at == std::end(kFrameCaps) || std::next(at) == std::end(kFrameCaps) ? kFrameCaps[0] : *std::next(at);
+      },
+      false);
 }
 
 void GraphicsMenu::Show() {

@@ -19,7 +19,7 @@ struct GraphicsSettings;
 class GraphicsMenu : public Component {
   DS_COMPONENT(GraphicsMenu)
  public:
-  ObjectRef settingsWindow;               // the panel's audio and controls window
+  ObjectRef settingsWindow;  // the panel's audio and controls window
   ObjectRef graphicsWindow;
   std::vector<Ref<Image>> presetButtons;  // Low, Medium, High, Custom
   Color chosenColor{0.12f, 0.56f, 1.0f, 1.0f};

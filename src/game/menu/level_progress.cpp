@@ -79,8 +79,8 @@ void LevelProgress::Refresh() {
     const Chapter* chapter = FindChapter(c + 1);
     Text* label = chapterLabels[c].get();
     if (!chapter || !label) continue;
-    label->text = std::to_string(LevelsDone(prefs, *chapter)) + " of " + std::to_string(chapter->levelCount) +
-                  " levels done";
+    label->text =
+        std::to_string(LevelsDone(prefs, *chapter)) + " of " + std::to_string(chapter->levelCount) + " levels done";
   }
   Update();
 }

@@ -13,10 +13,10 @@
 namespace ds {
 
 void RegisterMenuClasses() {
-  for (const ClassInfo* c : {&MenuManager::StaticClass(), &QuizMenu::StaticClass(), &Rotator::StaticClass(),
-                              &LevelProgress::StaticClass(), &RefusalHint::StaticClass(),
-                              &CarTileMarks::StaticClass(), &ShopItemLooks::StaticClass(),
-                              &DailyRewardPayout::StaticClass(), &GraphicsMenu::StaticClass()})
+  for (const ClassInfo* c :
+       {&MenuManager::StaticClass(), &QuizMenu::StaticClass(), &Rotator::StaticClass(), &LevelProgress::StaticClass(),
+        &RefusalHint::StaticClass(), &CarTileMarks::StaticClass(), &ShopItemLooks::StaticClass(),
+        &DailyRewardPayout::StaticClass(), &GraphicsMenu::StaticClass()})
     RegisterClass(*c);
 }
 

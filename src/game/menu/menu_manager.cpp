@@ -127,9 +127,7 @@ void MenuManager::Describe(ClassBuilder<MenuManager>& c) {
 
 PrefsStore& MenuManager::prefs() const { return Prefs(*this); }
 
-void MenuManager::LogActiveCar() const {
-  LogInfo("ActiveCar: " + std::to_string(prefs().GetInt(keys::kActiveCar)));
-}
+void MenuManager::LogActiveCar() const { LogInfo("ActiveCar: " + std::to_string(prefs().GetInt(keys::kActiveCar))); }
 
 void MenuManager::Start() {
   ReportListLengths();

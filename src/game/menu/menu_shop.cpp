@@ -27,22 +27,12 @@ struct ShopSide {
   bool logPurchase;
 };
 
-const ShopSide kPaint{&MenuManager::colorCustomizationPanel,
-                      &MenuManager::paintColorButtons,
-                      &keys::PaintColor,
-                      &keys::CurrentPaint,
-                      &MenuManager::CarPaintColorOnStart,
-                      &MenuManager::CarPaintColor,
-                      Vec3(1.1f),
-                      false};
-const ShopSide kRims{&MenuManager::rimCustomizationPanel,
-                     &MenuManager::rimModelBtns,
-                     &keys::RimModel,
-                     &keys::RimModelCurrent,
-                     &MenuManager::CarRimModelOnStart,
-                     &MenuManager::CarRimModel,
-                     Vec3(1.2f),
-                     true};
+const ShopSide kPaint{
+    &MenuManager::colorCustomizationPanel, &MenuManager::paintColorButtons, &keys::PaintColor, &keys::CurrentPaint,
+    &MenuManager::CarPaintColorOnStart,    &MenuManager::CarPaintColor,     Vec3(1.1f),        false};
+const ShopSide kRims{
+    &MenuManager::rimCustomizationPanel, &MenuManager::rimModelBtns, &keys::RimModel, &keys::RimModelCurrent,
+    &MenuManager::CarRimModelOnStart,    &MenuManager::CarRimModel,  Vec3(1.2f),      true};
 
 // An item button's marks: child 0 lock, 1 worn, 2 owned.
 void SetMarks(ObjectRef button, bool lock, bool worn, bool owned) {
@@ -67,8 +57,7 @@ void NoItem(const char* list, int item, size_t size) {
 // ---- Appliers ----
 
 void MenuManager::CarPaintColorOnStart() {
-  ApplyPaint(appearance, prefs().GetInt(keys::kActiveCar), carCounter,
-             prefs().GetInt(keys::CurrentPaint(carCounter)));
+  ApplyPaint(appearance, prefs().GetInt(keys::kActiveCar), carCounter, prefs().GetInt(keys::CurrentPaint(carCounter)));
 }
 
 void MenuManager::CarRimModelOnStart() {

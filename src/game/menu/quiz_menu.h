@@ -11,10 +11,10 @@ namespace ds {
 
 struct QuizCard {
   DS_RECORD(QuizCard)
-  int levelNo = 9;         // the quiz's level number: 9, 19, 29 or 39
-  int opensAt = 0;         // stored "ChapterOneLevelUnlock" at which the card opens
+  int levelNo = 9;  // the quiz's level number: 9, 19, 29 or 39
+  int opensAt = 0;  // stored "ChapterOneLevelUnlock" at which the card opens
   Ref<Button> button;
-  ObjectRef lockedLook;    // shown while the card is closed; says what opens it
+  ObjectRef lockedLook;  // shown while the card is closed; says what opens it
 };
 
 class QuizMenu : public Component {

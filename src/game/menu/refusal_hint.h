@@ -17,7 +17,7 @@ class RefusalHint : public Component {
   void Update() override;
 
  private:
-  Vec2 home_{0.0f};         // the rectangle's own position, put back after the shake
+  Vec2 home_{0.0f};  // the rectangle's own position, put back after the shake
   float shakeLeft_ = 0.0f;
   float messageLeft_ = 0.0f;
 };

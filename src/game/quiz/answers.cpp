@@ -7,7 +7,9 @@ namespace ds {
 
 DS_DEFINE_COMPONENT(Answers)
 void Answers::Describe(ClassBuilder<Answers>& c) {
-  c.Field("isCorrect", &Answers::isCorrect).Field("quizManager", &Answers::quizManager).Method("Answer", &Answers::Answer);
+  c.Field("isCorrect", &Answers::isCorrect)
+      .Field("quizManager", &Answers::quizManager)
+      .Method("Answer", &Answers::Answer);
 }
 
 void Answers::Answer() {

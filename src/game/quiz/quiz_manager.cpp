@@ -145,8 +145,8 @@ void QuizManager::GenerateQuestion() {
   const QuestionAnswer& question = (*list)[currentQuestion];
   SetText(questionText, question.QuestionStr);
   if (Image* image = questionImg.get()) image->sprite = question.QuestionImg;
-  SetText(questionNumberText, "Question " + std::to_string(totalQuestions - remaining + 1) + " of " +
-                                  std::to_string(totalQuestions));
+  SetText(questionNumberText,
+          "Question " + std::to_string(totalQuestions - remaining + 1) + " of " + std::to_string(totalQuestions));
   SetAnswers();
 }
 
@@ -240,8 +240,7 @@ void QuizManager::GameOver() {
   const bool allRight = scoreCount == totalQuestions;
   if (allRight)
     ChapterUnlockStep(Prefs(*this), keys::kChapterOneLevelUnlock, kQuizUnlockLimit, SharedMenuFields(world()).levelNo);
-  else
-    NextButton.SetActive(false);
+  else NextButton.SetActive(false);
   passedHeadline.SetActive(allRight);
   failedHeadline.SetActive(!allRight);
   answerFeedback.SetActive(false);

@@ -66,7 +66,7 @@ class QuizManager : public Component {
   void ShowFeedback(const QuestionAnswer& question, bool right);
   void ShowReview();
 
-  int totalQuestions = 0;  // questions of the chosen quiz when the screen started
+  int totalQuestions = 0;               // questions of the chosen quiz when the screen started
   std::vector<QuestionAnswer> missed_;  // the questions answered wrong, in the order asked
 };
 

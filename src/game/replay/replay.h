@@ -29,13 +29,13 @@ struct ReplayHeader {
   int modeNo = 0;            // chapter 1..3
   int levelNo = 0;
   // The stored values the course reads, as they were when it began.
-  int car = 0;     // "ActiveCar"
-  int paint = 0;   // "CurrentPaint" + car number
-  int rim = 0;     // "RimModelCurrent" + car number
-  int scheme = 2;  // "Controller"
-  int coins = 0;   // "Coins"
-  int unlock = 0;  // the chapter's unlock counter
-  int traffic = 0;  // "TrafficDensity": 0 off, 1 light, 2 normal
+  int car = 0;                       // "ActiveCar"
+  int paint = 0;                     // "CurrentPaint" + car number
+  int rim = 0;                       // "RimModelCurrent" + car number
+  int scheme = 2;                    // "Controller"
+  int coins = 0;                     // "Coins"
+  int unlock = 0;                    // the chapter's unlock counter
+  int traffic = 0;                   // "TrafficDensity": 0 off, 1 light, 2 normal
   uint64_t seed = 0;                 // the world's random numbers were seeded with this as the course began
   bool loadedBetweenFrames = false;  // the course scene came in between two frames (a test's direct load)
   Vec2 smoothedAxes{0.0f};           // the keyboard axes' smoothing before the first frame

@@ -161,8 +161,8 @@ class Reader {
 // What changed since the frame before; a frame with nothing is part of a run.
 enum FrameFlag : uint8_t {
   kTime = 1 << 0,
-  kHeld = 1 << 1,    // actions and keys held
-  kEdges = 1 << 2,   // actions pressed or let go, keys pressed, menu moves, the pointer moved
+  kHeld = 1 << 1,   // actions and keys held
+  kEdges = 1 << 2,  // actions pressed or let go, keys pressed, menu moves, the pointer moved
   kAxes = 1 << 3,
   kPointerDelta = 1 << 4,
   kPointer = 1 << 5,

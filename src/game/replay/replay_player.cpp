@@ -8,8 +8,8 @@
 #include "game/replay/world_hash.h"
 #include "game/state/ad_requests.h"
 #include "game/state/prefs_keys.h"
-#include "game/traffic/traffic_density.h"
 #include "game/state/progress.h"
+#include "game/traffic/traffic_density.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_store.h"
@@ -75,12 +75,9 @@ void ReplayPlayer::Restart() {
   scratch_ = PrefsStore::InMemory();
   if (realStore_) {
     for (const PrefsStore::Entry& e : realStore_->Dump()) {
-      if (e.type == PrefType::Int)
-        scratch_->SetInt(e.key, e.i);
-      else if (e.type == PrefType::Float)
-        scratch_->SetFloat(e.key, e.f);
-      else if (e.type == PrefType::String)
-        scratch_->SetString(e.key, e.s);
+      if (e.type == PrefType::Int) scratch_->SetInt(e.key, e.i);
+      else if (e.type == PrefType::Float) scratch_->SetFloat(e.key, e.f);
+      else if (e.type == PrefType::String) scratch_->SetString(e.key, e.s);
     }
   }
   scratch_->SetInt(keys::kActiveCar, h.car);
@@ -112,10 +109,8 @@ void ReplayPlayer::Restart() {
 
 void ReplayPlayer::SetPaused(bool paused) {
   if (state_ == State::Ended && !paused) return Seek(0);  // play again from the start
-  if (state_ == State::Playing && paused)
-    state_ = State::Paused;
-  else if (state_ == State::Paused && !paused)
-    state_ = State::Playing;
+  if (state_ == State::Playing && paused) state_ = State::Paused;
+  else if (state_ == State::Paused && !paused) state_ = State::Playing;
   budget_ = 0.0;
 }
 
@@ -248,10 +243,8 @@ void ReplayPlayer::Apply(const ReplayEvent& e) {
     const auto grant = [] {
       if (GameManager* gm = GameManager::instance.get()) gm->ContinueGameByWatchingAd();
     };
-    if (e.flag)
-      world_.Post(grant);
-    else
-      grant();
+    if (e.flag) world_.Post(grant);
+    else grant();
     return;
   }
   GameObject* o = world_.FindObject(replay_->widgets[e.widget]);

@@ -151,10 +151,8 @@ void ReplayRecorder::EndFrame() {
   lastElapsed_ = gm->elapsedTime;
   if (drive_.frames.size() % kCheckEveryFrames == 0) drive_.checks.push_back(CourseCheck(world_));
   const auto shown = [](const ObjectRef& panel) { return panel && panel->activeSelf(); };
-  if (shown(gm->gameCompletePanel))
-    Finish(DriveOutcome::Completed);
-  else if (shown(gm->gameFailedPanel))
-    Finish(DriveOutcome::Failed);
+  if (shown(gm->gameCompletePanel)) Finish(DriveOutcome::Completed);
+  else if (shown(gm->gameFailedPanel)) Finish(DriveOutcome::Failed);
 }
 
 // Samples at fixed steps of the course clock, between the pose at the last frame and this one; before the clock

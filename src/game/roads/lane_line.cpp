@@ -57,7 +57,9 @@ void IntoLanes(const RoadNetwork& roads, std::vector<Sample>& samples, const Lan
 void AroundObstacles(std::vector<Sample>& samples, const std::vector<Footprint>& obstacles, const LaneLineOptions& o) {
   for (const Footprint& f : obstacles) {
     const Vec2 along = HeadingDirection(f.heading), across = RightOf(along);
-    auto extent = [&](Vec2 d) { return std::fabs(glm::dot(d, across)) * f.halfSize.x + std::fabs(glm::dot(d, along)) * f.halfSize.y; };
+    auto extent = [&](Vec2 d) {
+      return std::fabs(glm::dot(d, across)) * f.halfSize.x + std::fabs(glm::dot(d, along)) * f.halfSize.y;
+    };
     // The nearest lane sample decides the side.
     int nearest = -1;
     float nearestDistance = 8.0f;
@@ -74,7 +76,7 @@ void AroundObstacles(std::vector<Sample>& samples, const std::vector<Footprint>&
     const Vec2 r = RightOf(n.t);
     const float l = glm::dot(Ground(f.at) - Ground(n.p), r);
     const float gap = extent(r) + o.carHalfWidth + o.clearance;
-    if (std::fabs(l) >= gap) continue;  // clear as it is
+    if (std::fabs(l) >= gap) continue;            // clear as it is
     const float left = l - gap, right = l + gap;  // the moves that pass it on either side
     const bool leftFits = left >= n.kerbLo, rightFits = right <= n.kerbHi;
     const bool passLeft = leftFits && (!rightFits || std::fabs(left) <= std::fabs(right));
@@ -145,8 +147,8 @@ std::vector<Vec3> Join(const std::vector<Sample>& samples) {
     const Sample& in = samples[k - 1];
     const Sample& out = samples[end];
     Vec2 corner;
-    if (Meet(Ground(in.p), in.t, Ground(out.p), out.t, corner) &&
-        glm::dot(corner - Ground(in.p), in.t) > 0.0f && glm::dot(Ground(out.p) - corner, out.t) > 0.0f)
+    if (Meet(Ground(in.p), in.t, Ground(out.p), out.t, corner) && glm::dot(corner - Ground(in.p), in.t) > 0.0f &&
+        glm::dot(Ground(out.p) - corner, out.t) > 0.0f)
       line.push_back({corner.x, 0.5f * (in.p.y + out.p.y), corner.y});
     k = end - 1;
   }
@@ -163,8 +165,8 @@ void Simplify(const std::vector<Vec3>& line, size_t first, size_t last, float to
   for (size_t k = first + 1; k < last; ++k) {
     const Vec2 ap = Ground(line[k]) - a;
     const float t = length < 1e-4f ? 0.0f : std::clamp(glm::dot(ap, ab) / (length * length), 0.0f, 1.0f);
-    const float off = std::max(glm::length(ap - ab * t),
-                               std::fabs(line[k].y - (line[first].y + t * (line[last].y - line[first].y))));
+    const float off =
+        std::max(glm::length(ap - ab * t), std::fabs(line[k].y - (line[first].y + t * (line[last].y - line[first].y))));
     if (off > worst) {
       worst = off;
       at = k;

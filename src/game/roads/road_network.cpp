@@ -9,10 +9,10 @@ namespace ds {
 static_assert(RoadNetwork::kCrossingAhead == kCrossingPastBoard, "the crossing lies where its zebra is painted");
 namespace {
 
-constexpr float kSameFloor = 1.5f;      // metres of height within which a point is on a road's floor
-constexpr float kBendSine = 0.05f;      // a road turning more than about 3 degrees at a point bends there
-constexpr float kJoinReach = 1.5f;      // a road's end this close to another road's side or corner joins it
-constexpr float kSignalReach = 14.0f;   // a signal head stands at most this far from the road it controls
+constexpr float kSameFloor = 1.5f;     // metres of height within which a point is on a road's floor
+constexpr float kBendSine = 0.05f;     // a road turning more than about 3 degrees at a point bends there
+constexpr float kJoinReach = 1.5f;     // a road's end this close to another road's side or corner joins it
+constexpr float kSignalReach = 14.0f;  // a signal head stands at most this far from the road it controls
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -43,8 +43,8 @@ float RoadSpan::HeightAt(float along) const {
 
 bool Junction::Contains(Vec3 p, float margin) const {
   const Vec2 d = Ground(p) - Ground(centre);
-  return std::fabs(glm::dot(d, axis)) <= halfSize + margin && std::fabs(glm::dot(d, RightOf(axis))) <= halfSize + margin &&
-         std::fabs(p.y - centre.y) <= kSameFloor;
+  return std::fabs(glm::dot(d, axis)) <= halfSize + margin &&
+         std::fabs(glm::dot(d, RightOf(axis))) <= halfSize + margin && std::fabs(p.y - centre.y) <= kSameFloor;
 }
 
 const char* PhaseName(SignalPhase phase) {
@@ -194,9 +194,8 @@ void RoadNetwork::AddStopLines(const LevelDef& level) {
     stop.kind = StopKind::Stop;
     float distance = 0.0f;
     stop.junction = JunctionAhead(sign.at, ahead, 80.0f, distance);
-    const float before = stop.junction < 0 ? 0.0f
-                                           : std::max(0.0f, distance - junctions_[stop.junction].halfSize -
-                                                                kStopLineSetBack);
+    const float before =
+        stop.junction < 0 ? 0.0f : std::max(0.0f, distance - junctions_[stop.junction].halfSize - kStopLineSetBack);
     const Vec2 at = Ground(sign.at) + ahead * before;
     stop.line = {{at.x, sign.at.y, at.y}, ahead, 0.5f * sign.width};
     stopLines_.push_back(stop);

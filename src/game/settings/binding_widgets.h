@@ -13,9 +13,9 @@ namespace ds {
 class BindingButton : public Component {
   DS_COMPONENT(BindingButton)
  public:
-  std::string action;                // an action's name ("Accelerate", "Horn", ...)
-  std::string device = "keyboard";   // or "controller"
-  int slot = 0;                      // the keyboard's main (0) or other (1) key
+  std::string action;               // an action's name ("Accelerate", "Horn", ...)
+  std::string device = "keyboard";  // or "controller"
+  int slot = 0;                     // the keyboard's main (0) or other (1) key
   Ref<Text> label;
 
   void Start() override;
@@ -39,9 +39,9 @@ class BindingCapture : public Component {
   DS_COMPONENT(BindingCapture)
  public:
   static Ref<BindingCapture> instance;
-  ObjectRef prompt;      // shown while waiting for a key
+  ObjectRef prompt;  // shown while waiting for a key
   Ref<Text> promptText;
-  ObjectRef conflict;    // shown when the key is another action's
+  ObjectRef conflict;  // shown when the key is another action's
   Ref<Text> conflictText;
 
   void Awake() override;

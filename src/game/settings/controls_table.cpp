@@ -19,8 +19,9 @@ std::string ControlsTableMarkdown() {
     const std::string_view pad = defaults.pad(action) == PadInput::None ? "" : PadInputLabel(defaults.pad(action));
     table += "| " + std::string(ActionLabel(action)) + " | " + keys + " | " + std::string(pad) + " |\n";
   }
-  table += "| menus: move, press, back, change tab | ↑ ↓ ← →, Enter, Esc or Backspace | D-pad or left stick, A, B, "
-           "shoulder buttons |\n";
+  table +=
+      "| menus: move, press, back, change tab | ↑ ↓ ← →, Enter, Esc or Backspace | D-pad or left stick, A, B, "
+      "shoulder buttons |\n";
   table += "| fullscreen | F11 | |\n";
   table += "| frame-time overlay (fps, frame time, draw calls, triangles, main-thread share) | F3 | |\n";
   return table;

@@ -10,8 +10,7 @@
 
 namespace ds {
 
-void ShowChosen(GameObject& button, bool chosen, Color chosenColor, Color idleColor, Color chosenText,
-                Color idleText) {
+void ShowChosen(GameObject& button, bool chosen, Color chosenColor, Color idleColor, Color chosenText, Color idleText) {
   if (Image* image = button.GetComponent<Image>()) image->color = chosen ? chosenColor : idleColor;
   if (GameObject* label = button.FindChild("Label"))
     if (Text* text = label->GetComponent<Text>()) text->color = chosen ? chosenText : idleText;

@@ -49,7 +49,6 @@ class SettingChoice : public Component {
 };
 
 // Marks a button chosen (or not) by recolouring its image and its label (the child "Label").
-void ShowChosen(GameObject& button, bool chosen, Color chosenColor, Color idleColor, Color chosenText,
-                Color idleText);
+void ShowChosen(GameObject& button, bool chosen, Color chosenColor, Color idleColor, Color chosenText, Color idleText);
 
 }  // namespace ds

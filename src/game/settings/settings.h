@@ -17,9 +17,21 @@ class PrefsStore;
 class World;
 
 enum class Setting {
-  MasterVolume, MusicVolume, EffectsVolume, EngineVolume, MuteInBackground,
-  SteerSensitivity, SteerLinearity, StickDeadzone, InvertSteerInReverse, HandbrakeToggle, IndicatorsHold,
-  TextScale, ColourBlindPalette, ReducedCameraMotion, Subtitles,
+  MasterVolume,
+  MusicVolume,
+  EffectsVolume,
+  EngineVolume,
+  MuteInBackground,
+  SteerSensitivity,
+  SteerLinearity,
+  StickDeadzone,
+  InvertSteerInReverse,
+  HandbrakeToggle,
+  IndicatorsHold,
+  TextScale,
+  ColourBlindPalette,
+  ReducedCameraMotion,
+  Subtitles,
   Count
 };
 

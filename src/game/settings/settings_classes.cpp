@@ -9,10 +9,10 @@
 namespace ds {
 
 void RegisterSettingsClasses() {
-  for (const ClassInfo* c : {&SettingSlider::StaticClass(), &SettingChoice::StaticClass(), &BindingButton::StaticClass(),
-                             &BindingCapture::StaticClass(), &PedalAxesChoice::StaticClass(), &KeyHint::StaticClass(),
-                             &SettingsTabs::StaticClass(), &TabButton::StaticClass(), &SettingsPage::StaticClass(),
-                             &SettingsScreen::StaticClass()})
+  for (const ClassInfo* c : {&SettingSlider::StaticClass(), &SettingChoice::StaticClass(),
+                             &BindingButton::StaticClass(), &BindingCapture::StaticClass(),
+                             &PedalAxesChoice::StaticClass(), &KeyHint::StaticClass(), &SettingsTabs::StaticClass(),
+                             &TabButton::StaticClass(), &SettingsPage::StaticClass(), &SettingsScreen::StaticClass()})
     RegisterClass(*c);
   RegisterSettingsGenerators();
 }

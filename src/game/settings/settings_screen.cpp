@@ -104,7 +104,8 @@ void SettingsScreen::ResetToDefaults() {
       map.ResetDevice(b->inputDevice());
       bindings = true;
     }
-    if (const SettingsPage* p = o.GetComponent<SettingsPage>()) extra.insert(extra.end(), p->onReset.begin(), p->onReset.end());
+    if (const SettingsPage* p = o.GetComponent<SettingsPage>())
+      extra.insert(extra.end(), p->onReset.begin(), p->onReset.end());
   });
   if (bindings) {
     world().input().SetMap(map);

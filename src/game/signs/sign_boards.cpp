@@ -3,8 +3,8 @@
 namespace ds {
 namespace {
 
-constexpr std::string_view kRound = "prop/sign_round", kSquare = "prop/sign_square",
-                           kTriangle = "prop/sign_triangle", kOctagon = "prop/sign_octagon";
+constexpr std::string_view kRound = "prop/sign_round", kSquare = "prop/sign_square", kTriangle = "prop/sign_triangle",
+                           kOctagon = "prop/sign_octagon";
 
 }  // namespace
 

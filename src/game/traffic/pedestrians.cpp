@@ -25,10 +25,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kStrollers = 6;        // walkers on the pavements of a city level at normal density
-constexpr float kLegSwing = 28.0f;   // degrees each way
+constexpr int kStrollers = 6;       // walkers on the pavements of a city level at normal density
+constexpr float kLegSwing = 28.0f;  // degrees each way
 constexpr float kArmSwing = 22.0f;
-constexpr float kStripe = 0.5f;      // metres across one crossing stripe, and the gap between two
+constexpr float kStripe = 0.5f;  // metres across one crossing stripe, and the gap between two
 
 constexpr const char* kCoats[] = {"walker_coat_red", "walker_coat_blue", "walker_coat_green", "walker_coat_yellow",
                                   "walker_coat_grey"};
@@ -39,7 +39,8 @@ Json Box(const std::string& name, Vec3 at, Vec3 size, const std::string& materia
   return {{"name", name},
           {"position", V(at)},
           {"scale", V(size)},
-          {"components", Json::array({{{"type", "MeshRenderer"}, {"mesh", mesh}, {"materials", Json::array({material})}}})}};
+          {"components",
+           Json::array({{{"type", "MeshRenderer"}, {"mesh", mesh}, {"materials", Json::array({material})}}})}};
 }
 
 // A joint the limb below it swings about.
@@ -52,18 +53,19 @@ Json WalkerNode(int i) {
   const std::string skin = i % 3 == 1 ? "walker_skin_dark" : "walker_skin_light";
   const std::string legs = i % 2 ? "walker_trousers_denim" : "walker_trousers_dark";
   const float tall = 0.92f + 0.04f * static_cast<float>(i % 4);
-  Json parts = Json::array(
-      {Box("Body", {0, 1.15f, 0}, {0.42f, 0.6f, 0.24f}, coat), Box("Head", {0, 1.6f, 0}, Vec3(0.24f), skin, "sphere"),
-       Box("Hair", {0, 1.67f, 0.02f}, {0.22f, 0.1f, 0.22f}, "walker_hair"),
-       Joint("HipL", {-0.11f, 0.85f, 0}, Box("Leg", {0, -0.42f, 0}, {0.15f, 0.84f, 0.17f}, legs)),
-       Joint("HipR", {0.11f, 0.85f, 0}, Box("Leg", {0, -0.42f, 0}, {0.15f, 0.84f, 0.17f}, legs)),
-       Joint("ArmL", {-0.27f, 1.42f, 0}, Box("Arm", {0, -0.3f, 0}, {0.11f, 0.6f, 0.12f}, coat)),
-       Joint("ArmR", {0.27f, 1.42f, 0}, Box("Arm", {0, -0.3f, 0}, {0.11f, 0.6f, 0.12f}, coat))});
+  Json parts = Json::array({Box("Body", {0, 1.15f, 0}, {0.42f, 0.6f, 0.24f}, coat),
+                            Box("Head", {0, 1.6f, 0}, Vec3(0.24f), skin, "sphere"),
+                            Box("Hair", {0, 1.67f, 0.02f}, {0.22f, 0.1f, 0.22f}, "walker_hair"),
+                            Joint("HipL", {-0.11f, 0.85f, 0}, Box("Leg", {0, -0.42f, 0}, {0.15f, 0.84f, 0.17f}, legs)),
+                            Joint("HipR", {0.11f, 0.85f, 0}, Box("Leg", {0, -0.42f, 0}, {0.15f, 0.84f, 0.17f}, legs)),
+                            Joint("ArmL", {-0.27f, 1.42f, 0}, Box("Arm", {0, -0.3f, 0}, {0.11f, 0.6f, 0.12f}, coat)),
+                            Joint("ArmR", {0.27f, 1.42f, 0}, Box("Arm", {0, -0.3f, 0}, {0.11f, 0.6f, 0.12f}, coat))});
   return {{"name", "Walker" + std::to_string(i)},
           {"scale", V(Vec3(tall))},
-          {"components", Json::array({{{"type", "BoxCollider"}, {"size", V({0.5f, 1.75f, 0.4f})}, {"center", V({0, 0.88f, 0})}},
-                                      {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                                      {{"type", "HurdlesDetection"}}})},
+          {"components",
+           Json::array({{{"type", "BoxCollider"}, {"size", V({0.5f, 1.75f, 0.4f})}, {"center", V({0, 0.88f, 0})}},
+                        {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                        {{"type", "HurdlesDetection"}}})},
           {"children", std::move(parts)}};
 }
 
@@ -74,8 +76,8 @@ Json Stripes(int c, const Crossing& x) {
   int k = 0;
   for (float u = -x.halfWidth + 0.5f * kStripe + 0.2f; u <= x.halfWidth - 0.5f * kStripe - 0.2f; u += 2.0f * kStripe) {
     const Vec2 at = Ground(x.at) + RightOf(x.ahead) * u;
-    Json stripe = Box("Stripe" + std::to_string(k++), {at.x, x.at.y + 0.012f, at.y}, {kStripe, 0.02f, 2.0f * x.halfDepth},
-                      "crossing_stripe");
+    Json stripe = Box("Stripe" + std::to_string(k++), {at.x, x.at.y + 0.012f, at.y},
+                      {kStripe, 0.02f, 2.0f * x.halfDepth}, "crossing_stripe");
     stripe["rotation"] = V({0.0f, yaw, 0.0f});
     stripes.push_back(std::move(stripe));
   }
@@ -97,8 +99,9 @@ void Pedestrians::Start() {
   const int normal = level.traffic.walkers >= 0 ? level.traffic.walkers
                      : level.area == "city"     ? 2 * crossings + kStrollers
                                                 : 0;
-  const int count = level.traffic.walkers >= 0 ? DensityCount(chosen, normal)
-                                               : std::min(normal, perCrossing * crossings + DensityCount(chosen, kStrollers));
+  const int count = level.traffic.walkers >= 0
+                        ? DensityCount(chosen, normal)
+                        : std::min(normal, perCrossing * crossings + DensityCount(chosen, kStrollers));
   if (count <= 0) return;
   const uint64_t seed = world().random().seed() ^ (0xc2b2ae3d27d4eb4full * (level.chapter * 100 + level.index + 1));
   flow_ = std::make_unique<WalkerFlow>(roads, seed, count, perCrossing);

@@ -36,7 +36,7 @@ constexpr int kMostCars = 60;
 constexpr float kBlink = 0.8f;  // seconds of one indicator flash, on then off
 
 // The traffic paints: each car's own factory colour and the garage's plain colours.
-constexpr const char* kPaints[] = {"car_paint_white", "car_paint_black", "car_paint_silver", "car_paint_red",
+constexpr const char* kPaints[] = {"car_paint_white", "car_paint_black", "car_paint_silver",  "car_paint_red",
                                    "car_paint_blue",  "car_paint_green", "car_paint_graphite"};
 
 Json V(Vec3 v) { return Json::array({v.x, v.y, v.z}); }

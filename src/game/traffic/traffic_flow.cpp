@@ -15,9 +15,9 @@ constexpr float kGiveWaySeconds = 5.0f;  // a car gives way to what reaches the 
 constexpr float kExitRoom = 8.0f;        // metres free beyond the square before a car enters it
 constexpr float kStuckLeave = 30.0f;     // seconds standing still before a car far from the player leaves
 constexpr float kStuckLeaveRadius = 45.0f;
-constexpr float kSpawnEvery = 0.7f;     // seconds between tries to bring a car onto the map
-constexpr float kSpawnRadius = 35.0f;   // no car appears this close to the player
-constexpr float kProbeStep = 1.0f;      // metres between the points of a car's way ahead tested for the player
+constexpr float kSpawnEvery = 0.7f;    // seconds between tries to bring a car onto the map
+constexpr float kSpawnRadius = 35.0f;  // no car appears this close to the player
+constexpr float kProbeStep = 1.0f;     // metres between the points of a car's way ahead tested for the player
 
 float Sq(float x) { return x * x; }
 
@@ -60,8 +60,8 @@ TrafficFlow::TrafficFlow(const RoadNetwork& roads, uint64_t seed, int count, flo
       if (track < 0) break;
       const TrafficTrack& on = tracks[track];
       const CarSize size = sizes_[i % sizes_.size()];
-      const float s =
-          std::clamp(pick, size.halfLength + 1.0f, std::max(size.halfLength + 1.0f, on.waitAt - size.halfLength - 1.0f));
+      const float s = std::clamp(pick, size.halfLength + 1.0f,
+                                 std::max(size.halfLength + 1.0f, on.waitAt - size.halfLength - 1.0f));
       if (s + size.halfLength > on.length) continue;
       const Vec3 at = on.PointAt(s);
       if (player.present && glm::length(Ground(at) - Ground(player.at)) < kSpawnRadius) continue;
@@ -150,9 +150,8 @@ void TrafficFlow::Step(const TrafficStep& step) {
   for (size_t i = 0; i < cars_.size(); ++i) {
     TrafficCar& car = cars_[i];
     if (!car.active) continue;
-    car.asleep = step.player.present &&
-                 glm::dot(Ground(car.position) - Ground(step.player.at), Ground(car.position) - Ground(step.player.at)) >
-                     Sq(kSleepRadius);
+    car.asleep = step.player.present && glm::dot(Ground(car.position) - Ground(step.player.at),
+                                                 Ground(car.position) - Ground(step.player.at)) > Sq(kSleepRadius);
     if (!car.asleep) StepCar(static_cast<int>(i), step, playerPiece);
   }
 }
@@ -243,8 +242,9 @@ bool TrafficFlow::MayEnter(int i, int piece, float toLine, const TrafficStep& st
   const int j = way.endJunction;
   const Junction& square = roads_.junctions()[j];
   if (way.priority == Priority::Signal) {
-    const SignalPhase phase =
-        way.signal >= 0 && way.signal < static_cast<int>(step.phases.size()) ? step.phases[way.signal] : SignalPhase::Red;
+    const SignalPhase phase = way.signal >= 0 && way.signal < static_cast<int>(step.phases.size())
+                                  ? step.phases[way.signal]
+                                  : SignalPhase::Red;
     if (phase == SignalPhase::Red || phase == SignalPhase::RedAmber) return false;
     if (phase == SignalPhase::Amber && toLine > Sq(car.v) / (2.0f * kAmberBrake)) return false;
   }
@@ -260,10 +260,10 @@ bool TrafficFlow::MayEnter(int i, int piece, float toLine, const TrafficStep& st
       const TrafficCar& other = cars_[k];
       if (!other.active || static_cast<int>(k) == i) continue;
       const TrafficTrack& on = tracks[other.track];
-      const bool first = on.priority == Priority::Through ||
-                         (on.priority == Priority::Signal && on.signal >= 0 &&
-                          on.signal < static_cast<int>(step.phases.size()) &&
-                          (step.phases[on.signal] == SignalPhase::Green || step.phases[on.signal] == SignalPhase::Amber));
+      const bool first =
+          on.priority == Priority::Through ||
+          (on.priority == Priority::Signal && on.signal >= 0 && on.signal < static_cast<int>(step.phases.size()) &&
+           (step.phases[on.signal] == SignalPhase::Green || step.phases[on.signal] == SignalPhase::Amber));
       if (on.connector || on.endJunction != j || !first || connector < 0 ||
           std::find(tracks[connector].crosses.begin(), tracks[connector].crosses.end(), other.plan[0]) ==
               tracks[connector].crosses.end())
@@ -344,11 +344,9 @@ void TrafficFlow::StepCar(int i, const TrafficStep& step, int playerPiece) {
   if (!car.active) return;
   car.position = PathPoint(graph_, car, 0.0f, &car.dir);
   const TrafficTrack& now = tracks[car.track];
-  car.signal = now.connector ? now.turn
-               : car.plan[0] >= 0 && now.length - car.s < 35.0f ? tracks[car.plan[0]].turn
-                                                                : 0;
-  if (car.stuck > kStuckLeave && (!step.player.present || glm::length(Ground(car.position) - Ground(step.player.at)) >
-                                                               kStuckLeaveRadius))
+  car.signal = now.connector ? now.turn : car.plan[0] >= 0 && now.length - car.s < 35.0f ? tracks[car.plan[0]].turn : 0;
+  if (car.stuck > kStuckLeave &&
+      (!step.player.present || glm::length(Ground(car.position) - Ground(step.player.at)) > kStuckLeaveRadius))
     car.active = false;  // gives up and leaves: no car blocks a way for good
 }
 

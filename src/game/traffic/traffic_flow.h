@@ -33,8 +33,8 @@ struct TrafficCar {
   float s = 0.0f;  // metres along the track to the car's middle
   float v = 0.0f;  // m/s
   float accel = 0.0f;
-  int plan[2] = {-1, -1};  // the next two tracks
-  int committed = -1;      // the piece whose line it may cross
+  int plan[2] = {-1, -1};    // the next two tracks
+  int committed = -1;        // the piece whose line it may cross
   float stoodAtLine = 0.0f;  // seconds standing at a STOP line
   float stuck = 0.0f;        // seconds standing still
   float desired = 1.0f;      // its driver's share of the track's speed
@@ -47,7 +47,7 @@ struct TrafficCar {
 
 struct TrafficStep {
   float dt = 0.0f;
-  double clock = 0.0;                  // the signals' clock
+  double clock = 0.0;                   // the signals' clock
   std::span<const SignalPhase> phases;  // each signal head's phase now
   RoadUser player;
   std::span<const Vec3> walkersOnRoad;  // walkers on the carriageway: every car stops short of them

@@ -21,18 +21,18 @@ struct TrafficTrack {
   float length = 0.0f;
   int road = -1;
   bool connector = false;
-  int junction = -1;   // connectors: the square they cross
-  int from = -1;       // connectors: the piece they leave
-  int turn = 0;        // connectors: 0 straight on, 1 right, 2 left (the indicator a car shows)
-  float speed = 13.0f; // m/s a car may drive on it (slower round a turn)
-  std::vector<int> next;  // the tracks a car may take at its end; none: the way leaves the map
+  int junction = -1;         // connectors: the square they cross
+  int from = -1;             // connectors: the piece they leave
+  int turn = 0;              // connectors: 0 straight on, 1 right, 2 left (the indicator a car shows)
+  float speed = 13.0f;       // m/s a car may drive on it (slower round a turn)
+  std::vector<int> next;     // the tracks a car may take at its end; none: the way leaves the map
   std::vector<int> crosses;  // connectors: the others of its square whose way meets its own
   // Pieces that end at a junction: where a car waits and who goes first.
   int endJunction = -1;
   float waitAt = 0.0f;  // metres along the track to the line a car's front waits at
   Priority priority = Priority::Through;
-  int signal = -1;      // Priority::Signal: the head that controls the piece
-  bool entry = false;   // nothing leads into it: traffic comes onto the map here
+  int signal = -1;     // Priority::Signal: the head that controls the piece
+  bool entry = false;  // nothing leads into it: traffic comes onto the map here
 
   // The point `s` metres along, and the direction of travel there.
   Vec3 PointAt(float s, Vec2* dir = nullptr) const;

@@ -20,7 +20,7 @@ void TrafficSwitch::OnEnable() {
 void TrafficSwitch::Toggle() {
   PrefsStore& prefs = Prefs(*this);
   const TrafficDensity now = ReadTrafficDensity(prefs);
-  const TrafficDensity next = now == TrafficDensity::Normal ? TrafficDensity::Light
+  const TrafficDensity next = now == TrafficDensity::Normal  ? TrafficDensity::Light
                               : now == TrafficDensity::Light ? TrafficDensity::Off
                                                              : TrafficDensity::Normal;
   prefs.SetString(keys::kTrafficDensity, DensityName(next));

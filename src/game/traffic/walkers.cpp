@@ -42,13 +42,15 @@ bool Crossing::Covers(Vec3 p, float margin) const {
 
 WalkerFlow::WalkerFlow(const RoadNetwork& roads, uint64_t seed, int count, int perCrossing)
     : roads_(roads), random_(seed) {
-  for (const WayLine& zebra : roads_.crossings()) crossings_.push_back({zebra.at, zebra.ahead, zebra.halfWidth, 1.5f, -1});
+  for (const WayLine& zebra : roads_.crossings())
+    crossings_.push_back({zebra.at, zebra.ahead, zebra.halfWidth, 1.5f, -1});
   for (size_t h = 0; h < roads_.signals().size(); ++h) {
     const int line = roads_.signals()[h].stopLine;
     if (line < 0) continue;
     const WayLine& stop = roads_.stopLines()[line].line;
     // Just past the line, clear of a car standing at it.
-    crossings_.push_back({stop.at + Flat(stop.ahead * 2.0f, 0.0f), stop.ahead, stop.halfWidth, 1.0f, static_cast<int>(h)});
+    crossings_.push_back(
+        {stop.at + Flat(stop.ahead * 2.0f, 0.0f), stop.ahead, stop.halfWidth, 1.0f, static_cast<int>(h)});
   }
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (int i = 0; i < count; ++i) {
@@ -103,7 +105,8 @@ bool WalkerFlow::MayCross(int c, const WalkerStep& step) const {
     return false;
   if (step.traffic)
     for (const TrafficCar& car : step.traffic->cars())
-      if (car.active && !car.asleep && Arrival(x, car.position, car.dir, car.v, car.halfLength) < kCarSeconds) return false;
+      if (car.active && !car.asleep && Arrival(x, car.position, car.dir, car.v, car.halfLength) < kCarSeconds)
+        return false;
   return true;
 }
 

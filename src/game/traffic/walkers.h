@@ -17,7 +17,7 @@ class TrafficFlow;
 struct RoadUser;
 
 struct Crossing {
-  Vec3 at{0.0f};           // its middle, on the road's centre line
+  Vec3 at{0.0f};            // its middle, on the road's centre line
   Vec2 ahead{0.0f, -1.0f};  // the way the traffic drives over it
   float halfWidth = 4.5f;   // half the road's width
   float halfDepth = 1.5f;   // half its depth along the road
@@ -36,10 +36,10 @@ struct Walker {
   // Its way: points it walks between, there and back; for crossers the crossing is between points 1 and 2.
   Vec3 way[4]{};
   int points = 2;
-  int leg = 0;          // walking from way[leg] towards the next
-  int heading = 1;      // +1 outwards, -1 back
-  float t = 0.0f;       // metres along the leg
-  float rest = 0.0f;    // seconds still to stand at the end of the way
+  int leg = 0;        // walking from way[leg] towards the next
+  int heading = 1;    // +1 outwards, -1 back
+  float t = 0.0f;     // metres along the leg
+  float rest = 0.0f;  // seconds still to stand at the end of the way
   float speed = 1.4f;
 };
 

@@ -272,23 +272,24 @@ AdOverlay& CreateAdOverlay(World& world) {
     o.AddComponent<NoNavigation>();  // a controller's focus never lands on an ad by itself
     AdOverlay::BannerSlot& s = overlay.banners_[slot];
     s.root = o.ref();
-    GameObject& badge = Node(o, "Badge", {{0, 0}, {0, 0}, {6, 6}, {rectangle ? 64.0f : 52.0f, rectangle ? 22.0f : 16.0f}});
+    GameObject& badge =
+        Node(o, "Badge", {{0, 0}, {0, 0}, {6, 6}, {rectangle ? 64.0f : 52.0f, rectangle ? 22.0f : 16.0f}});
     Rounded(badge, kAmber, 4.0f, false);
     s.badge = Ref<Text>(&Label(Stretched(badge, "Text"), "Ad", rectangle ? 14.0f : 11.0f, kInk, true));
     if (rectangle) {
       s.icon = Ref<Image>(&Icon(Node(o, "Icon", {{0.5f, 0}, {0.5f, 0}, {0, 26}, {96, 96}})));
       s.title = Ref<Text>(&Label(Node(o, "Title", {{0.5f, 0}, {0.5f, 0}, {0, 128}, {280, 32}}), "", 26, kInk, true));
-      s.tagline = Ref<Text>(&Label(Node(o, "Tagline", {{0.5f, 0}, {0.5f, 0}, {0, 160}, {276, 44}}), "", 16, kMutedInk,
-                                   false));
+      s.tagline =
+          Ref<Text>(&Label(Node(o, "Tagline", {{0.5f, 0}, {0.5f, 0}, {0, 160}, {276, 44}}), "", 16, kMutedInk, false));
       GameObject& cta = Node(o, "Install", {{0.5f, 1}, {0.5f, 1}, {0, -10}, {160, 34}});
       Rounded(cta, kGreen, 8.0f, false);
       Label(Stretched(cta, "Caption"), "Install", 18, kWhite, true);
     } else {
       s.icon = Ref<Image>(&Icon(Node(o, "Icon", {{0, 0.5f}, {0, 0.5f}, {64, 0}, {40, 40}})));
-      s.title = Ref<Text>(&Label(Node(o, "Title", {{0, 0.5f}, {0, 0.5f}, {112, -9}, {200, 24}}), "", 18, kInk, true,
-                                 "left"));
-      s.tagline = Ref<Text>(&Label(Node(o, "Tagline", {{0, 0.5f}, {0, 0.5f}, {112, 11}, {200, 18}}), "", 11,
-                                   kMutedInk, false, "left"));
+      s.title =
+          Ref<Text>(&Label(Node(o, "Title", {{0, 0.5f}, {0, 0.5f}, {112, -9}, {200, 24}}), "", 18, kInk, true, "left"));
+      s.tagline = Ref<Text>(
+          &Label(Node(o, "Tagline", {{0, 0.5f}, {0, 0.5f}, {112, 11}, {200, 18}}), "", 11, kMutedInk, false, "left"));
     }
     o.SetActive(false);
   };
@@ -307,10 +308,10 @@ AdOverlay& CreateAdOverlay(World& world) {
   GameObject& art = Node(card, "Art", {{0.5f, 0}, {0.5f, 0}, {0, 48}, {236, 236}});
   overlay.art_ = Ref<Image>(&Picture(art, "button_round", kWhite, false));
   overlay.icon_ = Ref<Image>(&Icon(Node(art, "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150}})));
-  overlay.title_ = Ref<Text>(&Label(Node(card, "Title", {{0.5f, 0}, {0.5f, 0}, {0, 300}, {900, 80}}), "", 64, kInk,
-                                    true));
-  overlay.tagline_ = Ref<Text>(&Label(Node(card, "Tagline", {{0.5f, 0}, {0.5f, 0}, {0, 390}, {860, 100}}), "", 34,
-                                      kMutedInk, false));
+  overlay.title_ =
+      Ref<Text>(&Label(Node(card, "Title", {{0.5f, 0}, {0.5f, 0}, {0, 300}, {900, 80}}), "", 64, kInk, true));
+  overlay.tagline_ =
+      Ref<Text>(&Label(Node(card, "Tagline", {{0.5f, 0}, {0.5f, 0}, {0, 390}, {860, 100}}), "", 34, kMutedInk, false));
   PushButton(card, "Install", {{0.5f, 1}, {0.5f, 1}, {0, -48}, {380, 104}}, kGreen, "Install", 40, kWhite,
              "AdOverlay.ClickAd");
   GameObject& countdown = Node(full, "Countdown", {{0.5f, 0}, {0.5f, 0}, {0, 36}, {600, 60}});
@@ -319,10 +320,10 @@ AdOverlay& CreateAdOverlay(World& world) {
   GameObject& earned = Node(full, "Earned", {{0.5f, 0}, {0.5f, 0}, {0, 36}, {600, 60}});
   Label(earned, "Reward earned!", 40, kAmber, true);
   overlay.earned_ = earned.ref();
-  GameObject& skip = PushButton(full, "Skip", {{1, 0}, {1, 0}, {-32, 28}, {200, 80}}, kGrey, "Skip", 34, kWhite,
-                                "AdOverlay.Skip");
-  GameObject& close = PushButton(full, "Close", {{1, 0}, {1, 0}, {-32, 28}, {200, 80}}, kWhite, "Close", 34, kInk,
-                                 "AdOverlay.Close");
+  GameObject& skip =
+      PushButton(full, "Skip", {{1, 0}, {1, 0}, {-32, 28}, {200, 80}}, kGrey, "Skip", 34, kWhite, "AdOverlay.Skip");
+  GameObject& close =
+      PushButton(full, "Close", {{1, 0}, {1, 0}, {-32, 28}, {200, 80}}, kWhite, "Close", 34, kInk, "AdOverlay.Close");
   skip.SetTag("back");  // the controller's B leaves the ad as these do
   close.SetTag("back");
   overlay.skipButton_ = skip.ref();
@@ -341,8 +342,8 @@ AdOverlay& CreateAdOverlay(World& world) {
         34, kLightText, false);
   PushButton(panel, "Consent", {{0.5f, 1}, {0.5f, 1}, {-250, -56}, {460, 110}}, kGreen, "Consent", 40, kWhite,
              "AdOverlay.Consent");
-  PushButton(panel, "DoNotConsent", {{0.5f, 1}, {0.5f, 1}, {250, -56}, {460, 110}}, kGrey, "Do not consent", 40,
-             kWhite, "AdOverlay.DoNotConsent");
+  PushButton(panel, "DoNotConsent", {{0.5f, 1}, {0.5f, 1}, {250, -56}, {460, 110}}, kGrey, "Do not consent", 40, kWhite,
+             "AdOverlay.DoNotConsent");
   overlay.consentDialog_ = dialog.ref();
   dialog.SetActive(false);
   return overlay;

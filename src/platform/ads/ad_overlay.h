@@ -29,10 +29,10 @@ struct AdCard {
   CardKind kind = CardKind::Interstitial;
   int creative = 0;
   bool testAd = false;
-  std::string network = "Ad";    // the label in the corner
-  double seconds = 3.0;          // interstitial: until the close button; videos: the length
+  std::string network = "Ad";  // the label in the corner
+  double seconds = 3.0;        // interstitial: until the close button; videos: the length
   std::function<void()> onClicked;
-  std::function<void()> onPlayedOut;          // videos: the countdown reached zero
+  std::function<void()> onPlayedOut;  // videos: the countdown reached zero
   std::function<void(bool playedOut)> onClosed;
 };
 

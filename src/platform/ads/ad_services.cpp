@@ -82,8 +82,9 @@ void AdServices::SyncBanners() {
         break;
       }
     }
-    if (screen) screen->SetBanner(position, shown != nullptr, shown ? shown->creative() : 0,
-                                  shown && IsTestAdUnit(shown->adUnitId()));
+    if (screen)
+      screen->SetBanner(position, shown != nullptr, shown ? shown->creative() : 0,
+                        shown && IsTestAdUnit(shown->adUnitId()));
     if (shown && screen) shown->TakeImpression();
   }
 }

@@ -15,10 +15,10 @@ constexpr std::array<std::string_view, 2> kConsentAnswerNames = {"consent", "dec
 constexpr std::array<std::string_view, 4> kOstraInitNames = {"UNKNOWN", "INTERNAL_ERROR", "INVALID_ARGUMENT",
                                                              "AD_BLOCKER_DETECTED"};
 constexpr std::array<std::string_view, 6> kOstraLoadNames = {"INITIALIZE_FAILED", "INTERNAL_ERROR", "INVALID_ARGUMENT",
-                                                             "NO_FILL", "TIMEOUT", "UNKNOWN"};
-constexpr std::array<std::string_view, 8> kOstraShowNames = {"NOT_INITIALIZED", "NOT_READY", "VIDEO_PLAYER_ERROR",
+                                                             "NO_FILL",           "TIMEOUT",        "UNKNOWN"};
+constexpr std::array<std::string_view, 8> kOstraShowNames = {"NOT_INITIALIZED",  "NOT_READY",     "VIDEO_PLAYER_ERROR",
                                                              "INVALID_ARGUMENT", "NO_CONNECTION", "ALREADY_SHOWING",
-                                                             "INTERNAL_ERROR", "UNKNOWN"};
+                                                             "INTERNAL_ERROR",   "UNKNOWN"};
 constexpr std::array<std::string_view, 3> kCompletionNames = {"SKIPPED", "COMPLETED", "UNKNOWN"};
 
 // Case-insensitive, with '_' and '-' alike: "NO_FILL" matches "no-fill".
@@ -46,7 +46,9 @@ std::string_view Name(const std::array<std::string_view, N>& names, E value) {
 
 }  // namespace
 
-AdDimensions DimensionsOf(AdSize size) { return size == AdSize::Banner ? AdDimensions{320, 50} : AdDimensions{300, 250}; }
+AdDimensions DimensionsOf(AdSize size) {
+  return size == AdSize::Banner ? AdDimensions{320, 50} : AdDimensions{300, 250};
+}
 
 std::string AdError::ToString() const { return "Code: " + std::to_string(code) + ", Message: " + message; }
 

@@ -30,8 +30,7 @@ void LoadFullScreen(AdServices& services, std::string adUnitId, Completion onLoa
                                  onLoaded(nullptr, std::move(error));
                                  return;
                                }
-                               onLoaded(make(*s, id, {s->NextResponseId(), kAdapter}, s->NextCreative()),
-                                        std::nullopt);
+                               onLoaded(make(*s, id, {s->NextResponseId(), kAdapter}, s->NextCreative()), std::nullopt);
                              });
 }
 
@@ -250,19 +249,19 @@ std::shared_ptr<BannerView> MobileAds::CreateBannerView(std::string adUnitId, Ad
 }
 
 void MobileAds::LoadInterstitialAd(std::string adUnitId, const AdRequest&, InterstitialLoaded onLoaded) {
-  LoadFullScreen<InterstitialAd>(services_, std::move(adUnitId), std::move(onLoaded),
-                                 [](AdServices& s, std::string id, ResponseInfo r, int creative) {
-                                   return std::shared_ptr<InterstitialAd>(
-                                       new InterstitialAd(s, std::move(id), std::move(r), creative));
-                                 });
+  LoadFullScreen<InterstitialAd>(
+      services_, std::move(adUnitId), std::move(onLoaded),
+      [](AdServices& s, std::string id, ResponseInfo r, int creative) {
+        return std::shared_ptr<InterstitialAd>(new InterstitialAd(s, std::move(id), std::move(r), creative));
+      });
 }
 
 void MobileAds::LoadRewardedAd(std::string adUnitId, const AdRequest&, RewardedLoaded onLoaded) {
-  LoadFullScreen<RewardedAd>(services_, std::move(adUnitId), std::move(onLoaded),
-                             [](AdServices& s, std::string id, ResponseInfo r, int creative) {
-                               return std::shared_ptr<RewardedAd>(
-                                   new RewardedAd(s, std::move(id), std::move(r), creative));
-                             });
+  LoadFullScreen<RewardedAd>(
+      services_, std::move(adUnitId), std::move(onLoaded),
+      [](AdServices& s, std::string id, ResponseInfo r, int creative) {
+        return std::shared_ptr<RewardedAd>(new RewardedAd(s, std::move(id), std::move(r), creative));
+      });
 }
 
 }  // namespace ds::ads

@@ -70,8 +70,8 @@ std::optional<Format> ParseFormat(std::span<const uint8_t> chunk, std::string& e
     error = "sample rate " + std::to_string(f.sampleRate) + " Hz is out of range (1000..384000)";
     return std::nullopt;
   }
-  const bool pcmBitsOk = f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 ||
-                         f.bitsPerSample == 32;
+  const bool pcmBitsOk =
+      f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 || f.bitsPerSample == 32;
   if ((f.code == kFormatPcm && !pcmBitsOk) || (f.code == kFormatFloat && f.bitsPerSample != 32)) {
     error = "unsupported sample size " + std::to_string(f.bitsPerSample) + " bits for " +
             (f.code == kFormatPcm ? "PCM (8, 16, 24 or 32)" : "float (32)");
@@ -87,10 +87,8 @@ std::optional<Format> ParseFormat(std::span<const uint8_t> chunk, std::string& e
 
 float DecodeSample(const uint8_t* p, const Format& f) {
   switch (f.bitsPerSample) {
-    case 8:
-      return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-    case 16:
-      return static_cast<float>(static_cast<int16_t>(ReadU16(p))) / 32768.0f;
+    case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+    case 16: return static_cast<float>(static_cast<int16_t>(ReadU16(p))) / 32768.0f;
     case 24: {
       // Place the 24 bits at the top of an int32 so the sign comes along, then scale back down.
       const auto v = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |

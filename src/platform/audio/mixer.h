@@ -91,7 +91,7 @@ class Mixer {
   void AdvanceVoice(Voice& v, int frames) const;
 
   const int sampleRate_;
-  const float rampPerFrame_;  // largest gain change per output frame
+  const float rampPerFrame_;    // largest gain change per output frame
   float master_ = 1.0f;         // target gain of the mix
   float currentMaster_ = 1.0f;  // gain being applied, gliding toward master_
   mutable std::mutex mutex_;

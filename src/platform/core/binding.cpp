@@ -49,8 +49,7 @@ bool ParseArgument(const std::string& word, nlohmann::json& value, std::string& 
   return true;
 }
 
-bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::string& error,
-                const GameObject* own) {
+bool RunBinding(World& world, std::string_view binding, bool allowPrivate, std::string& error, const GameObject* own) {
   std::vector<std::string> words;
   if (!SplitWords(binding, words, error)) return false;
   if (words.empty()) {

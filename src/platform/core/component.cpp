@@ -9,9 +9,7 @@ namespace ds {
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && owner_->activeInHierarchy() && !owner_->destroyed();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !owner_->destroyed(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -31,7 +31,8 @@ void EventBus::Dispatch(std::type_index type, const void* event) {
 size_t EventBus::Count(std::type_index type) const {
   auto it = subscribers_.find(type);
   if (it == subscribers_.end()) return 0;
-  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const auto& s) { return Alive(*s); }));
+  return static_cast<size_t>(
+      std::count_if(it->second.begin(), it->second.end(), [](const auto& s) { return Alive(*s); }));
 }
 
 }  // namespace ds

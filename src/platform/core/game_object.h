@@ -98,7 +98,7 @@ class GameObject {
   bool activeInHierarchy_ = false;  // becomes true when the scene goes live
   bool live_ = false;               // lifecycle started (instantiated scene objects go live together)
   bool destroyed_ = false;
-  int sceneHandle_ = 0;             // which scene list it belongs to (roots only meaningful)
+  int sceneHandle_ = 0;  // which scene list it belongs to (roots only meaningful)
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

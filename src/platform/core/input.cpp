@@ -41,9 +41,12 @@ struct AxisHalves {
   PadInput negative, positive;
 };
 constexpr AxisHalves kAxisHalves[] = {
-    {PadInput::LeftStickLeft, PadInput::LeftStickRight},   {PadInput::LeftStickUp, PadInput::LeftStickDown},
-    {PadInput::RightStickLeft, PadInput::RightStickRight}, {PadInput::RightStickUp, PadInput::RightStickDown},
-    {PadInput::None, PadInput::LeftTrigger},               {PadInput::None, PadInput::RightTrigger},
+    {PadInput::LeftStickLeft, PadInput::LeftStickRight},
+    {PadInput::LeftStickUp, PadInput::LeftStickDown},
+    {PadInput::RightStickLeft, PadInput::RightStickRight},
+    {PadInput::RightStickUp, PadInput::RightStickDown},
+    {PadInput::None, PadInput::LeftTrigger},
+    {PadInput::None, PadInput::RightTrigger},
 };
 static_assert(std::size(kAxisHalves) == static_cast<size_t>(PadAxis::Count));
 

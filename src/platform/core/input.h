@@ -26,8 +26,8 @@ struct InputTuning {
   float steerLinearity = 1.0f;    // the stick's curve: steer = stick^linearity (1 straight; more: finer near centre)
   float deadzone = 0.15f;         // of each stick and trigger's travel ignored at rest
   bool invertSteerInReverse = false;
-  bool handbrakeToggle = false;   // a press pulls the handbrake, the next press lets it go
-  bool holdIndicators = false;    // an indicator shines while its key is held (else a press switches it)
+  bool handbrakeToggle = false;  // a press pulls the handbrake, the next press lets it go
+  bool holdIndicators = false;   // an indicator shines while its key is held (else a press switches it)
 
   // Every value within its range; a NaN becomes the default.
   InputTuning Clamped() const;
@@ -72,14 +72,14 @@ struct InputFrame {
   uint8_t uiFired = 0;           // menu moves this frame (a held direction repeating)
   KeySet keysDown;               // the keyboard as it is, for what no action covers
   KeySet keysPressed;
-  float horizontal = 0.0f;       // steering -1..1 as the game reads it (eased, tuned, with any external value)
-  float vertical = 0.0f;         // pedals: accelerate 1 .. brake -1
-  float horizontalRaw = 0.0f;    // the same without the easing
+  float horizontal = 0.0f;     // steering -1..1 as the game reads it (eased, tuned, with any external value)
+  float vertical = 0.0f;       // pedals: accelerate 1 .. brake -1
+  float horizontalRaw = 0.0f;  // the same without the easing
   float verticalRaw = 0.0f;
-  Vec2 pointerDelta{0.0f};       // pointer movement since the last frame
-  Vec2 pointer{0.0f};            // pointer position, canvas pixels
-  bool pointerMoved = false;     // the pointer moved since the last frame
-  bool cleared = false;          // Clear() since the last frame
+  Vec2 pointerDelta{0.0f};    // pointer movement since the last frame
+  Vec2 pointer{0.0f};         // pointer position, canvas pixels
+  bool pointerMoved = false;  // the pointer moved since the last frame
+  bool cleared = false;       // Clear() since the last frame
 
   friend bool operator==(const InputFrame&, const InputFrame&) = default;
 };
@@ -103,7 +103,7 @@ class Input {
   // The keyboard as it is, for what no action covers (the walker's run key, Escape in the menus).
   bool GetKey(Key key) const { return frame_.keysDown.Has(key); }
   bool GetKeyDown(Key key) const { return frame_.keysPressed.Has(key); }
-  Vec2 pointerPosition() const { return frame_.pointer; }  // canvas pixels (1920×1080 reference)
+  Vec2 pointerPosition() const { return frame_.pointer; }    // canvas pixels (1920×1080 reference)
   bool pointerMoved() const { return frame_.pointerMoved; }  // the pointer moved during the last frame
   bool pointerLocked() const { return pointerLocked_; }
   void SetPointerLocked(bool locked) { pointerLocked_ = locked; }
@@ -168,8 +168,8 @@ class Input {
   static size_t KeyIndex(Key key) { return static_cast<size_t>(key) < kKeys ? static_cast<size_t>(key) : 0; }
 
   struct Pad {
-    std::array<float, kPadAxes> axes{};          // as reported
-    std::array<float, kPadInputs> values{};      // per input, past the deadzone
+    std::array<float, kPadAxes> axes{};      // as reported
+    std::array<float, kPadInputs> values{};  // per input, past the deadzone
   };
 
   void RefreshPadInput(PadInput input);

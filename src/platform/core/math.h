@@ -32,8 +32,8 @@ inline Vec3 Up(Quat q) { return q * Vec3(0, 1, 0); }
 // `value` + `amount`, held at the ends of int's range instead of overflowing: for counters and for indices made
 // from stored or typed numbers, which can be anything.
 inline int SaturatingAdd(int value, int64_t amount) {
-  return static_cast<int>(std::clamp<int64_t>(int64_t{value} + amount, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(int64_t{value} + amount, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace ds

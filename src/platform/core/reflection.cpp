@@ -76,10 +76,10 @@ ClassRegistry& Registry() {
 
 }  // namespace
 
-#define DS_DEFINE_TYPE(T, KIND, NAME)                               \
-  const TypeInfo& TypeTraits<T>::Get() {                            \
-    static const TypeInfo info = Simple(TypeKind::KIND, NAME);      \
-    return info;                                                    \
+#define DS_DEFINE_TYPE(T, KIND, NAME)                          \
+  const TypeInfo& TypeTraits<T>::Get() {                       \
+    static const TypeInfo info = Simple(TypeKind::KIND, NAME); \
+    return info;                                               \
   }
 DS_DEFINE_TYPE(bool, Bool, "a boolean")
 DS_DEFINE_TYPE(int, Int, "an integer")
@@ -322,8 +322,8 @@ bool ReadArgument(const Json& args, size_t index, const TypeInfo& type, void* ds
 bool CallMethod(const MethodInfo& method, void* self, const Json& args, std::string& error) {
   const size_t given = args.is_array() ? args.size() : 0;
   if (given != method.params.size()) {
-    error = method.name + " takes " + std::to_string(method.params.size()) + " argument(s), got " +
-            std::to_string(given);
+    error =
+        method.name + " takes " + std::to_string(method.params.size()) + " argument(s), got " + std::to_string(given);
     return false;
   }
   return method.call(self, args, error);

@@ -46,17 +46,32 @@ using Duration = std::chrono::milliseconds;
 
 // ---- Types ----------------------------------------------------------------------------------------------------
 enum class TypeKind {
-  Bool, Int, Float, Double, String, Vec2, Vec3, Color, Quat, Duration,
-  Sprite, Material, AudioClip, Mesh,
-  Object, Component, List, Record
+  Bool,
+  Int,
+  Float,
+  Double,
+  String,
+  Vec2,
+  Vec3,
+  Color,
+  Quat,
+  Duration,
+  Sprite,
+  Material,
+  AudioClip,
+  Mesh,
+  Object,
+  Component,
+  List,
+  Record
 };
 
 struct TypeInfo {
   TypeKind kind;
-  std::string name;                                  // for messages: "int", "list of GameObject", "Image"
-  const TypeInfo* element = nullptr;                 // List
-  const ClassInfo& (*cls)() = nullptr;               // Component (the class referred to) and Record
-  size_t (*size)(const void* list) = nullptr;        // List operations on std::vector<element>
+  std::string name;                            // for messages: "int", "list of GameObject", "Image"
+  const TypeInfo* element = nullptr;           // List
+  const ClassInfo& (*cls)() = nullptr;         // Component (the class referred to) and Record
+  size_t (*size)(const void* list) = nullptr;  // List operations on std::vector<element>
   void (*resize)(void* list, size_t n) = nullptr;
   void* (*at)(void* list, size_t i) = nullptr;
 };
@@ -69,10 +84,10 @@ const TypeInfo& TypeOf() {
   return TypeTraits<std::remove_cv_t<T>>::Get();
 }
 
-#define DS_DECLARE_TYPE(T)              \
-  template <>                           \
-  struct TypeTraits<T> {                \
-    static const TypeInfo& Get();       \
+#define DS_DECLARE_TYPE(T)        \
+  template <>                     \
+  struct TypeTraits<T> {          \
+    static const TypeInfo& Get(); \
   };
 DS_DECLARE_TYPE(bool)
 DS_DECLARE_TYPE(int)
@@ -117,7 +132,7 @@ struct TypeTraits<Ref<C>> {
 
 // Records (plain structs with a static Describe, declared with DS_RECORD).
 template <class T>
-  requires requires { T::kIsRecord; }
+requires requires { T::kIsRecord; }
 struct TypeTraits<T> {
   static const TypeInfo& Get() {
     static const TypeInfo info = MakeRecordType(&T::StaticClass, T::kClassName);
@@ -186,18 +201,15 @@ class ClassBuilder {
   }
   // A field reached through an accessor `F& (T&)` (for fields held outside the object).
   template <class Fn>
-    requires std::is_invocable_v<Fn, T&>
-  ClassBuilder& Field(std::string_view name, Fn accessor) {
+  requires std::is_invocable_v<Fn, T&> ClassBuilder& Field(std::string_view name, Fn accessor) {
     using F = std::remove_reference_t<std::invoke_result_t<Fn, T&>>;
-    info_.fields.push_back(
-        {std::string(name), &TypeOf<F>(), [accessor](void* self) -> void* { return &accessor(*static_cast<T*>(self)); },
-         false});
+    info_.fields.push_back({std::string(name), &TypeOf<F>(),
+                            [accessor](void* self) -> void* { return &accessor(*static_cast<T*>(self)); }, false});
     return *this;
   }
   // A class-wide field reached without an instance, `F& (World&)`: state the world keeps for the class.
   template <class Fn>
-    requires std::is_invocable_v<Fn, World&>
-  ClassBuilder& Static(std::string_view name, Fn accessor) {
+  requires std::is_invocable_v<Fn, World&> ClassBuilder& Static(std::string_view name, Fn accessor) {
     using F = std::remove_reference_t<std::invoke_result_t<Fn, World&>>;
     info_.fields.push_back({std::string(name), &TypeOf<F>(),
                             [accessor](void* world) -> void* { return &accessor(*static_cast<World*>(world)); }, true});
@@ -234,7 +246,8 @@ class ClassBuilder {
       bool ok = true;
       [&]<size_t... I>(std::index_sequence<I...>) {
         ((ok = ok && ReadArgument(args, I, TypeOf<std::decay_t<A>>(), &std::get<I>(values), error)), ...);
-      }(std::index_sequence_for<A...>{});
+      }
+      (std::index_sequence_for<A...>{});
       if (!ok) return false;
       std::apply([&](auto&... v) { (static_cast<T*>(self)->*method)(v...); }, values);
       return true;
@@ -246,32 +259,32 @@ class ClassBuilder {
 };
 
 // Declares the reflection hooks of a component class; put it first in the class body.
-#define DS_COMPONENT(Class)                                                 \
- public:                                                                     \
-  static constexpr const char* kClassName = #Class;                          \
-  static const ::ds::ClassInfo& StaticClass();                               \
+#define DS_COMPONENT(Class)                                                   \
+ public:                                                                      \
+  static constexpr const char* kClassName = #Class;                           \
+  static const ::ds::ClassInfo& StaticClass();                                \
   const ::ds::ClassInfo& classInfo() const override { return StaticClass(); } \
-  static void Describe(::ds::ClassBuilder<Class>& c);                        \
-                                                                             \
+  static void Describe(::ds::ClassBuilder<Class>& c);                         \
+                                                                              \
  private:
 
 // Declares the reflection hooks of a plain record (content such as a sound entry or a quiz question).
-#define DS_RECORD(Class)                               \
-  static constexpr bool kIsRecord = true;              \
-  static constexpr const char* kClassName = #Class;    \
-  static const ::ds::ClassInfo& StaticClass();         \
+#define DS_RECORD(Class)                            \
+  static constexpr bool kIsRecord = true;           \
+  static constexpr const char* kClassName = #Class; \
+  static const ::ds::ClassInfo& StaticClass();      \
   static void Describe(::ds::ClassBuilder<Class>& c);
 
 // Defines StaticClass() in the class's .cpp file.
-#define DS_DEFINE_COMPONENT(Class)                                                 \
-  const ::ds::ClassInfo& Class::StaticClass() {                                    \
-    static const ::ds::ClassInfo info = ::ds::BuildComponentClass<Class>(#Class);  \
-    return info;                                                                   \
+#define DS_DEFINE_COMPONENT(Class)                                                \
+  const ::ds::ClassInfo& Class::StaticClass() {                                   \
+    static const ::ds::ClassInfo info = ::ds::BuildComponentClass<Class>(#Class); \
+    return info;                                                                  \
   }
-#define DS_DEFINE_RECORD(Class)                                                 \
-  const ::ds::ClassInfo& Class::StaticClass() {                                 \
-    static const ::ds::ClassInfo info = ::ds::BuildRecordClass<Class>(#Class);  \
-    return info;                                                                \
+#define DS_DEFINE_RECORD(Class)                                                \
+  const ::ds::ClassInfo& Class::StaticClass() {                                \
+    static const ::ds::ClassInfo info = ::ds::BuildRecordClass<Class>(#Class); \
+    return info;                                                               \
   }
 
 template <class T>

@@ -207,9 +207,7 @@ void World::RunTasks() {
 
 // ---- Lifecycle ------------------------------------------------------------------------------------------------------
 
-void World::RegisterComponent(Component& c) {
-  byClass_[&c.classInfo()].push_back(&c);
-}
+void World::RegisterComponent(Component& c) { byClass_[&c.classInfo()].push_back(&c); }
 
 void World::ActivateComponent(Component& c) {
   if (!c.awoken_) {
@@ -278,7 +276,7 @@ void World::SweepDestroyed() {
       DestroyNow(*g);
       tops.push_back(g);
     }
-      std::erase_if(started_, Dead);
+    std::erase_if(started_, Dead);
     for (auto& [cls, list] : byClass_) std::erase_if(list, Dead);
     std::erase_if(startQueue_, Dead);
     for (GameObject* g : tops) {

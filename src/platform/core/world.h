@@ -28,9 +28,9 @@ struct ComponentData;
 class World;
 
 struct Time {
-  double time = 0.0;              // game time: the sum of scaled frame times
+  double time = 0.0;  // game time: the sum of scaled frame times
   double unscaledTime = 0.0;
-  float deltaTime = 0.0f;         // this frame, scaled, capped at kMaxFrameTime
+  float deltaTime = 0.0f;  // this frame, scaled, capped at kMaxFrameTime
   float unscaledDeltaTime = 0.0f;
   float timeScale = 1.0f;
   uint64_t frameCount = 0;
@@ -292,8 +292,8 @@ class World {
   };
   std::vector<Loader> loaders_;
 
-  std::vector<Component*> started_;     // the order they started: the phases walk only these, so components of
-                                        // hidden objects that never started cost nothing per frame
+  std::vector<Component*> started_;  // the order they started: the phases walk only these, so components of
+                                     // hidden objects that never started cost nothing per frame
   std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;

@@ -1,8 +1,8 @@
 #pragma once
 // Images as textures for 3D surfaces: sRGB decoded to linear by the sampler, repeating, mipmapped, anisotropic to
 // the level asked for.
-#include "platform/gfx/gl_object.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/gl_object.h"
 
 namespace ds {
 

@@ -15,7 +15,7 @@ struct GpuMesh {
   GlBuffer indices;
   std::vector<Submesh> submeshes;  // never empty
   uint32_t indexCount = 0;
-  BoundingBox bounds;              // from the vertices themselves, not trusted from the data
+  BoundingBox bounds;  // from the vertices themselves, not trusted from the data
 };
 
 // The most parts a mesh may have (each takes one material slot).

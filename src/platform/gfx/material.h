@@ -22,10 +22,10 @@ struct MaterialDef {
   // True: uvs come from the world position on the axis plane the surface faces most (top faces x/z, sides z/y or
   // x/y), so a texture keeps its size on boxes scaled to any length. For roads, decks, walls and ground.
   bool worldTiling = false;
-  float metallic = 0.0f;                        // 0 dielectric .. 1 metal
-  float roughness = 0.6f;                       // 0 mirror .. 1 matte
-  glm::vec3 emissive{0.0f};                     // light of its own (lamps, screens), added after lighting
-  bool transparent = false;                     // blended, drawn after opaque surfaces, back to front
+  float metallic = 0.0f;     // 0 dielectric .. 1 metal
+  float roughness = 0.6f;    // 0 mirror .. 1 matte
+  glm::vec3 emissive{0.0f};  // light of its own (lamps, screens), added after lighting
+  bool transparent = false;  // blended, drawn after opaque surfaces, back to front
 };
 
 // Puts every out-of-range or non-finite value back in range (colours and factors clamped to 0..1, the UV scale

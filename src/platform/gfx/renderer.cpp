@@ -23,8 +23,8 @@
 #include "platform/gfx/name_map.h"
 #include "platform/gfx/shaders.h"
 #include "platform/gfx/shadow_fit.h"
-#include "platform/render/sprite_manifest.h"
 #include "platform/mesh/mesh_registry.h"
+#include "platform/render/sprite_manifest.h"
 
 namespace ds {
 namespace {
@@ -51,7 +51,7 @@ struct GpuMaterial {
   glm::vec2 metallicRoughness{0.0f, 0.6f};
   glm::vec2 uvScale{1.0f};
   bool worldTiling = false;
-  uint32_t textureSlot = 0;   // 0: plain white
+  uint32_t textureSlot = 0;  // 0: plain white
   bool transparent = false;
 };
 
@@ -77,7 +77,7 @@ struct ShadowItem {
 
 struct Batch {
   uint32_t mesh;
-  uint32_t submesh;   // ignored by shadow batches, which draw the whole mesh
+  uint32_t submesh;  // ignored by shadow batches, which draw the whole mesh
   uint32_t material;
   bool mirrored;
   uint32_t firstInstance;
@@ -105,8 +105,7 @@ struct SkyUniforms {
 InstanceData MakeInstance(const glm::mat4& model) {
   const glm::mat3 linear(model);
   // A degenerate (zero-scale) transform has no inverse; its normals do not matter, they only must not be NaN.
-  const glm::mat3 normals =
-      std::abs(glm::determinant(linear)) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
+  const glm::mat3 normals = std::abs(glm::determinant(linear)) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
   InstanceData instance;
   instance.model = model;
   for (int i = 0; i < 3; ++i) instance.normalMatrix[i] = glm::vec4(normals[i], 0.0f);
@@ -133,9 +132,11 @@ int SurfaceVariant(const RenderQuality& q) {
 
 RenderQuality Corrected(RenderQuality q, const RendererCaps& caps) {
   const auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
-  q.shadowMapSize = q.shadowMapSize <= 0 ? 0 : std::clamp(static_cast<int>(std::bit_ceil(
-                                                              static_cast<unsigned>(std::min(q.shadowMapSize, 4096)))),
-                                                          256, 4096);
+  q.shadowMapSize =
+      q.shadowMapSize <= 0
+          ? 0
+          : std::clamp(static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::min(q.shadowMapSize, 4096)))), 256,
+                       4096);
   q.shadowDistance = std::clamp(finite(q.shadowDistance, 60.0f), 1.0f, 1000.0f);
   q.anisotropy = std::clamp(q.anisotropy, 1, caps.maxAnisotropy);
   q.drawDistance = std::clamp(finite(q.drawDistance, 0.0f), 0.0f, 100000.0f);
@@ -143,9 +144,7 @@ RenderQuality Corrected(RenderQuality q, const RendererCaps& caps) {
 }
 
 // Sorts positive floats as their bit patterns; flipped so that larger distances come first.
-uint64_t FarFirst(float distance) {
-  return 0xFFFFFFFFu - std::bit_cast<uint32_t>(std::max(distance, 0.0f));
-}
+uint64_t FarFirst(float distance) { return 0xFFFFFFFFu - std::bit_cast<uint32_t>(std::max(distance, 0.0f)); }
 
 }  // namespace
 
@@ -153,23 +152,23 @@ struct Renderer::State {
   std::filesystem::path contentDir;
   GlslDialect dialect = GlslDialect::Desktop330;
 
-  SurfaceProgram surfaces[4];   // by kSoftShadowsVariant | kFullLightingVariant
+  SurfaceProgram surfaces[4];  // by kSoftShadowsVariant | kFullLightingVariant
   int variant = kSoftShadowsVariant | kFullLightingVariant;
   GlProgram shadowProgram, skyProgram;
   SkyUniforms sky{};
   GLint shadowViewProjection = -1;
   RendererCaps caps;
   RenderQuality quality;
-  GlTexture shadowMap;       // quality.shadowMapSize a side; 1 texel when there are no shadows, so it stays bindable
+  GlTexture shadowMap;  // quality.shadowMapSize a side; 1 texel when there are no shadows, so it stays bindable
   GlFramebuffer shadowFramebuffer;
   GlVertexArray emptyVertexArray;  // the sky's triangle comes from gl_VertexID alone
   GlBuffer instanceBuffer;
   size_t instanceCapacity = 0;
 
-  std::vector<GpuMesh> meshes;         // index = MeshId; slot 0 unused
-  NameMap<MeshId> meshesByName;        // remembers unknown names too (as None), so they are reported once
-  std::vector<GlTexture> textures;     // slot 0: 1×1 white
-  NameMap<uint32_t> texturesByName;    // 0 for names that were looked up and not found
+  std::vector<GpuMesh> meshes;       // index = MeshId; slot 0 unused
+  NameMap<MeshId> meshesByName;      // remembers unknown names too (as None), so they are reported once
+  std::vector<GlTexture> textures;   // slot 0: 1×1 white
+  NameMap<uint32_t> texturesByName;  // 0 for names that were looked up and not found
   bool spritesRead = false;
   SpriteManifest sprites;
   std::vector<GpuMaterial> materials;  // index = MaterialId; slot 0 is Default
@@ -205,8 +204,7 @@ struct Renderer::State {
   void SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera, const RenderEnvironment& env,
                         glm::vec3 towardsSun, const ShadowFit& fit);
   void DrawSurfaceBatches(size_t begin, size_t end);
-  void DrawSky(const glm::mat4& view, const glm::mat4& projection, const RenderEnvironment& env,
-               glm::vec3 towardsSun);
+  void DrawSky(const glm::mat4& view, const glm::mat4& projection, const RenderEnvironment& env, glm::vec3 towardsSun);
 };
 
 // ---- [Resources] -------------------------------------------------------------------------------------------------
@@ -218,7 +216,7 @@ bool Renderer::State::BuildShaders(std::string& error) {
   skyProgram = BuildProgram("sky", shaders::kSkyVertex, display + shaders::kSkyFragment, dialect, error);
   if (!skyProgram) return false;
   const auto at = [](const GlProgram& program, const char* name) { return glGetUniformLocation(program.Id(), name); };
-  sky = SkyUniforms{at(skyProgram, "uClipToDirection"), at(skyProgram, "uSkyZenith"), at(skyProgram, "uSkyHorizon"),
+  sky = SkyUniforms{at(skyProgram, "uClipToDirection"), at(skyProgram, "uSkyZenith"),  at(skyProgram, "uSkyHorizon"),
                     at(skyProgram, "uFogColor"),        at(skyProgram, "uTowardsSun"), at(skyProgram, "uSunColor")};
   shadowViewProjection = at(shadowProgram, "uViewProjection");
   return true;
@@ -237,12 +235,13 @@ bool Renderer::State::BuildSurface(int v, std::string& error) {
   if (!surface.program) return false;
   const GlProgram& p = surface.program;
   const auto at = [&](const char* name) { return glGetUniformLocation(p.Id(), name); };
-  surface.u = SurfaceUniforms{at("uViewProjection"), at("uUvScale"),      at("uWorldTiling"),  at("uBaseColor"),
-                              at("uEmissive"),       at("uMetallicRoughness"), at("uTexture"), at("uTextured"),
-                              at("uCameraPosition"), at("uTowardsSun"),   at("uSunColor"),     at("uAmbientSky"),
-                              at("uAmbientGround"),  at("uSkyZenith"),    at("uSkyHorizon"),   at("uFogColor"),
-                              at("uFog"),            at("uShadowMap"),    at("uShadowMatrix"), at("uShadow"),
-                              at("uShadows")};
+  surface.u = SurfaceUniforms{at("uViewProjection"), at("uUvScale"),   at("uWorldTiling"),
+                              at("uBaseColor"),      at("uEmissive"),  at("uMetallicRoughness"),
+                              at("uTexture"),        at("uTextured"),  at("uCameraPosition"),
+                              at("uTowardsSun"),     at("uSunColor"),  at("uAmbientSky"),
+                              at("uAmbientGround"),  at("uSkyZenith"), at("uSkyHorizon"),
+                              at("uFogColor"),       at("uFog"),       at("uShadowMap"),
+                              at("uShadowMatrix"),   at("uShadow"),    at("uShadows")};
   glUseProgram(p.Id());
   glUniform1i(surface.u.texture, kTextureUnitSurface);
   glUniform1i(surface.u.shadowMap, kTextureUnitShadow);
@@ -464,8 +463,7 @@ void Renderer::Submit(MeshId mesh, std::span<const MaterialId> materials, const 
   }
   const auto first = static_cast<uint32_t>(s.submittedMaterials.size());
   s.submittedMaterials.insert(s.submittedMaterials.end(), materials.begin(), materials.end());
-  s.submissions.push_back(
-      Submission{model, mesh, first, static_cast<uint32_t>(materials.size()), castsShadow});
+  s.submissions.push_back(Submission{model, mesh, first, static_cast<uint32_t>(materials.size()), castsShadow});
 }
 
 void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection,
@@ -605,8 +603,8 @@ void Renderer::State::DrawDepthPrepass(const glm::mat4& viewProjection, size_t e
 void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera,
                                        const RenderEnvironment& env, glm::vec3 towardsSun, const ShadowFit& fit) {
   // Shadow clip space (-1..1) to texture space (0..1).
-  const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f),
-                                                                                             glm::vec3(0.5f));
+  const glm::mat4 toTexture =
+      glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
   const glm::mat4 shadowMatrix = toTexture * fit.viewProjection;
   const auto linear = [](glm::vec3 c) { return SrgbToLinear(c); };
   const float intensity = std::isfinite(env.sunIntensity) ? std::max(env.sunIntensity, 0.0f) : 1.0f;
@@ -681,15 +679,14 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
   State& s = *state_;
   s.stats.submissions = static_cast<int>(s.submissions.size());
   if (s.width <= 0 || s.height <= 0) return;  // minimised window
-  GLint target = 0;  // the caller's framebuffer: the window's, or an offscreen one
+  GLint target = 0;                           // the caller's framebuffer: the window's, or an offscreen one
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
   const float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
   const float drawDistance = s.quality.drawDistance;
   const float farPlane = drawDistance > camera.nearPlane ? std::min(camera.farPlane, drawDistance) : camera.farPlane;
-  const glm::mat4 projection = camera.useProjection
-                                   ? camera.projection
-                                   : glm::perspective(camera.fovY, aspect, camera.nearPlane, farPlane);
+  const glm::mat4 projection =
+      camera.useProjection ? camera.projection : glm::perspective(camera.fovY, aspect, camera.nearPlane, farPlane);
   const glm::mat4 viewProjection = projection * camera.view;
   glm::vec3 sunDirection = environment.sunDirection;
   if (!(glm::length(sunDirection) > 1e-6f)) sunDirection = RenderEnvironment{}.sunDirection;  // also catches NaN
@@ -705,8 +702,7 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
     env.fogEnd *= squeeze;
   }
 
-  s.CollectItems(FrustumFromMatrix(viewProjection), s.quality.shadowMapSize > 0 ? &fit : nullptr, sunDirection,
-                 camera);
+  s.CollectItems(FrustumFromMatrix(viewProjection), s.quality.shadowMapSize > 0 ? &fit : nullptr, sunDirection, camera);
   s.BuildBatches();
   s.UploadInstances();
 
@@ -725,10 +721,10 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
 
-  const auto firstTransparent = static_cast<size_t>(
-      std::find_if(s.batches.begin(), s.batches.end(),
-                   [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
-      s.batches.begin());
+  const auto firstTransparent =
+      static_cast<size_t>(std::find_if(s.batches.begin(), s.batches.end(),
+                                       [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
+                          s.batches.begin());
   if (s.quality.depthPrepass) s.DrawDepthPrepass(viewProjection, firstTransparent);
   s.SetFrameUniforms(viewProjection, camera, env, towardsSun, fit);
   s.DrawSurfaceBatches(0, firstTransparent);

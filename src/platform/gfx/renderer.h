@@ -26,10 +26,10 @@ enum class MeshId : uint32_t { None = 0 };
 struct RenderCamera {
   glm::mat4 view{1.0f};
   glm::vec3 position{0.0f};
-  float fovY = 1.0472f;          // vertical, radians
-  float nearPlane = 0.1f;        // metres
+  float fovY = 1.0472f;    // vertical, radians
+  float nearPlane = 0.1f;  // metres
   float farPlane = 800.0f;
-  bool useProjection = false;    // true: `projection` instead of fovY, nearPlane and farPlane
+  bool useProjection = false;  // true: `projection` instead of fovY, nearPlane and farPlane
   glm::mat4 projection{1.0f};
 };
 
@@ -41,9 +41,9 @@ struct RenderEnvironment {
   glm::vec3 ambientSky{0.58f, 0.66f, 0.78f};     // light from above on surfaces in shade
   glm::vec3 ambientGround{0.38f, 0.36f, 0.33f};  // light bounced up from the ground
   glm::vec3 fogColor{0.78f, 0.84f, 0.9f};
-  float fogStart = 80.0f;                        // metres from the camera: linear fog from start to end
+  float fogStart = 80.0f;  // metres from the camera: linear fog from start to end
   float fogEnd = 500.0f;
-  float fogDensity = 0.0f;                       // > 0: exponential-squared fog of this density per metre instead
+  float fogDensity = 0.0f;  // > 0: exponential-squared fog of this density per metre instead
   glm::vec3 skyZenith{0.32f, 0.52f, 0.85f};
   glm::vec3 skyHorizon{0.74f, 0.83f, 0.92f};
 };
@@ -62,9 +62,9 @@ struct RenderQuality {
 
 // What the driver of the current context does well.
 struct RendererCaps {
-  std::string name;        // GL_RENDERER
-  bool software = false;   // drawn on the CPU (Mesa's llvmpipe, softpipe, swrast: virtual machines, remote desktops)
-  int maxAnisotropy = 1;   // 1 on software renderers, whose anisotropic sampling is slow and can spin for minutes
+  std::string name;       // GL_RENDERER
+  bool software = false;  // drawn on the CPU (Mesa's llvmpipe, softpipe, swrast: virtual machines, remote desktops)
+  int maxAnisotropy = 1;  // 1 on software renderers, whose anisotropic sampling is slow and can spin for minutes
 };
 
 // What the last Render did (for tests, benchmarks and an on-screen counter).

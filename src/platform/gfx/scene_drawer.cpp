@@ -73,8 +73,8 @@ void SceneDrawer::Draw(World& world, int width, int height) {
   renderer_.BeginFrame(width, height);
   const PhysicsSystem* physics = world.GetSystem<PhysicsSystem>();
   const Camera* camera = FindCamera(world);
-  Walk walk{physics, physics ? physics->interpolationAlpha() : 0.0f,
-            camera ? &camera->gameObject() : nullptr, Mat4(1.0f)};
+  Walk walk{physics, physics ? physics->interpolationAlpha() : 0.0f, camera ? &camera->gameObject() : nullptr,
+            Mat4(1.0f)};
   const Mat4 identity(1.0f);
   for (const auto* roots : {&world.keepAliveRoots(), &world.sceneRoots()}) {
     for (const auto& root : *roots) Submit(*root, identity, walk);

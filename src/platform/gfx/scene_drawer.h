@@ -28,9 +28,9 @@ class SceneDrawer {
 
  private:
   struct Walk {
-    const PhysicsSystem* physics;     // null when the world has no physics
-    float alpha;                      // how far between the last two physics steps to draw moving bodies
-    const GameObject* cameraObject;   // the viewing camera's object, whose drawn matrix the walk notes
+    const PhysicsSystem* physics;    // null when the world has no physics
+    float alpha;                     // how far between the last two physics steps to draw moving bodies
+    const GameObject* cameraObject;  // the viewing camera's object, whose drawn matrix the walk notes
     Mat4 cameraMatrix;
   };
   void Submit(const GameObject& object, const Mat4& parentMatrix, Walk& walk);
@@ -41,9 +41,9 @@ class SceneDrawer {
   static RenderCamera ToRenderCamera(const Camera* camera, const Mat4& world);
 
   Renderer& renderer_;
-  std::vector<uint32_t> meshes_;        // by Name::id(): MeshId + 1; 0 not looked up yet
-  std::vector<MaterialId> materials_;   // by Name::id(); Default for names the catalogue lacks
-  std::vector<MaterialId> slots_;       // one renderer's materials, reused
+  std::vector<uint32_t> meshes_;       // by Name::id(): MeshId + 1; 0 not looked up yet
+  std::vector<MaterialId> materials_;  // by Name::id(); Default for names the catalogue lacks
+  std::vector<MaterialId> slots_;      // one renderer's materials, reused
 };
 
 }  // namespace ds

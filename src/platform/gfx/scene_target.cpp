@@ -50,8 +50,7 @@ glm::ivec2 SceneTarget::Begin(glm::ivec2 windowPixels) {
   if (!made_ || windowPixels != window_) {
     window_ = windowPixels;
     size_ = glm::max(glm::ivec2(glm::round(glm::vec2(windowPixels) * scale_)), glm::ivec2(1));
-    made_ = Make(scene_, size_, samples_, true) &&
-            (samples_ == 0 || Make(resolved_, size_, 0, false));
+    made_ = Make(scene_, size_, samples_, true) && (samples_ == 0 || Make(resolved_, size_, 0, false));
     if (!made_) {
       // Drawing straight into the window still works; only the smoothing or the scaling is lost.
       LogError("graphics: cannot make a " + std::to_string(size_.x) + " x " + std::to_string(size_.y) + ", " +

@@ -18,8 +18,8 @@ float DepthOfDistance(const glm::mat4& projection, float distance) {
 
 }  // namespace
 
-ShadowFit FitShadowToCamera(const glm::mat4& view, const glm::mat4& projection, glm::vec3 sunDirection,
-                            float distance, int mapSize, float casterReach) {
+ShadowFit FitShadowToCamera(const glm::mat4& view, const glm::mat4& projection, glm::vec3 sunDirection, float distance,
+                            int mapSize, float casterReach) {
   const glm::mat4 clipToWorld = glm::inverse(projection * view);
   const auto toWorld = [&](float x, float y, float depth) {
     const glm::vec4 world = clipToWorld * glm::vec4(x, y, depth, 1.0f);
@@ -37,9 +37,10 @@ ShadowFit FitShadowToCamera(const glm::mat4& view, const glm::mat4& projection, 
     }
   }
   const float length = glm::length(farCentre - nearCentre);
-  const float along = length > 0.0f ? std::clamp((length * length + farReach * farReach - nearReach * nearReach) /
-                                                     (2.0f * length), 0.0f, length)
-                                    : 0.0f;
+  const float along =
+      length > 0.0f
+          ? std::clamp((length * length + farReach * farReach - nearReach * nearReach) / (2.0f * length), 0.0f, length)
+          : 0.0f;
   const glm::vec3 centre = nearCentre + (length > 0.0f ? (farCentre - nearCentre) / length : glm::vec3(0.0f)) * along;
   float radius = std::max(std::hypot(along, nearReach), std::hypot(length - along, farReach));
   radius = std::ceil(radius * 16.0f) / 16.0f;  // rounding hides float noise that would make the size flicker

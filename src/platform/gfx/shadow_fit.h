@@ -18,8 +18,8 @@ struct ShadowFit {
 // reaches `casterReach` metres further towards the sun so that tall things outside the view still cast into it.
 // The fit is a sphere, so it does not change size as the camera turns, and it moves in whole texels, so shadow
 // edges do not crawl as the camera drives.
-ShadowFit FitShadowToCamera(const glm::mat4& view, const glm::mat4& projection, glm::vec3 sunDirection,
-                            float distance, int mapSize, float casterReach);
+ShadowFit FitShadowToCamera(const glm::mat4& view, const glm::mat4& projection, glm::vec3 sunDirection, float distance,
+                            int mapSize, float casterReach);
 
 // Whether the shadow `caster` throws along `sunDirection` can fall inside the fit's receivers: the box swept down
 // the sun's rays to the lowest receiver (no lower than `lowestSurface`, the bottom of whatever is in view, and at

@@ -93,8 +93,9 @@ void UiBackend::Render(const ImDrawData& data, const GlTexture& glyphs, const Gl
   // Window coordinates, y down, to clip space.
   const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
   const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
-  const float projection[16] = {2.0f / (r - l),    0.0f, 0.0f, 0.0f, 0.0f, 2.0f / (t - b),    0.0f, 0.0f,
-                                0.0f,              0.0f, -1.0f, 0.0f, (r + l) / (l - r), (t + b) / (b - t), 0.0f, 1.0f};
+  const float projection[16] = {2.0f / (r - l), 0.0f, 0.0f, 0.0f,  0.0f, 2.0f / (t - b),    0.0f,
+                                0.0f,           0.0f, 0.0f, -1.0f, 0.0f, (r + l) / (l - r), (t + b) / (b - t),
+                                0.0f,           1.0f};
   glUseProgram(program_.Id());
   glUniformMatrix4fv(projection_, 1, GL_FALSE, projection);
   glActiveTexture(GL_TEXTURE0 + kSpriteUnit);

@@ -32,15 +32,15 @@ class UiDrawer {
 
   UiRenderer& ui_;
   CanvasSize canvas_;
-  float toWindow_ = 1.0f;                          // window coordinates per canvas pixel
-  float textScale_ = 1.0f;                         // the player's text size (UiTheme)
-  std::vector<uint32_t> sprites_;                  // by Name::id(): SpriteId + 1; 0 not looked up yet
+  float toWindow_ = 1.0f;          // window coordinates per canvas pixel
+  float textScale_ = 1.0f;         // the player's text size (UiTheme)
+  std::vector<uint32_t> sprites_;  // by Name::id(): SpriteId + 1; 0 not looked up yet
   struct CanvasInOrder {
     int sortOrder;
     int place;  // among the roots: scene first, then keep-alive
     GameObject* root;
   };
-  std::vector<CanvasInOrder> canvases_;            // reused every frame
+  std::vector<CanvasInOrder> canvases_;  // reused every frame
 };
 
 }  // namespace ds

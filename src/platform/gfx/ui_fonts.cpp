@@ -14,9 +14,9 @@ constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // Latin-1, dashes, curly quotes, bullet, ellipsis, the euro, arrows, the minus sign, stars and check marks.
-constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2022,
-                                    0x2026, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2212, 0x2212, 0x2605, 0x2606,
-                                    0x2713, 0x2717, 0};
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D,
+                                    0x2022, 0x2022, 0x2026, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193,
+                                    0x2212, 0x2212, 0x2605, 0x2606, 0x2713, 0x2717, 0};
 
 // The file's bytes if it looks like a TrueType or OpenType font (ImGui asserts on anything else); empty otherwise.
 std::vector<unsigned char> ReadFont(const char* path, std::vector<std::string>& problems) {

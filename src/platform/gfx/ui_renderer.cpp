@@ -60,7 +60,7 @@ struct UiRenderer::State {
   static constexpr int kMaxRotations = 16;  // deeper pushes are counted, so pops stay balanced, but not applied
   std::array<Rotation, kMaxRotations> rotations{};
   int rotationDepth = 0;
-  std::vector<TextLine> lines;     // reused by every DrawText and MeasureText
+  std::vector<TextLine> lines;       // reused by every DrawText and MeasureText
   int drawCalls = 0, triangles = 0;  // of the last Render
 
   ~State() {
@@ -163,19 +163,17 @@ void UiRenderer::BeginFrame(glm::vec2 windowSize, glm::vec2 drawableSize) {
 void UiRenderer::DrawRect(const ScreenRect& rect, glm::vec4 color, float cornerRadius) {
   State& s = *state_;
   if (s.drawList == nullptr || !IsDrawable(rect)) return;
-  const float radius = std::isfinite(cornerRadius) ? std::clamp(cornerRadius, 0.0f, 0.5f * std::min(rect.width,
-                                                                                                       rect.height))
-                                                   : 0.0f;
-  s.drawList->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height),
-                            ToImColor(color), radius, radius > 0.0f ? ImDrawFlags_RoundCornersAll : 0);
+  const float radius =
+      std::isfinite(cornerRadius) ? std::clamp(cornerRadius, 0.0f, 0.5f * std::min(rect.width, rect.height)) : 0.0f;
+  s.drawList->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), ToImColor(color),
+                            radius, radius > 0.0f ? ImDrawFlags_RoundCornersAll : 0);
 }
 
 void UiRenderer::DrawFrame(const ScreenRect& rect, glm::vec4 color, float cornerRadius, float thickness) {
   State& s = *state_;
   if (s.drawList == nullptr || !IsDrawable(rect) || !std::isfinite(thickness) || thickness <= 0.0f) return;
-  const float radius = std::isfinite(cornerRadius) ? std::clamp(cornerRadius, 0.0f, 0.5f * std::min(rect.width,
-                                                                                                       rect.height))
-                                                   : 0.0f;
+  const float radius =
+      std::isfinite(cornerRadius) ? std::clamp(cornerRadius, 0.0f, 0.5f * std::min(rect.width, rect.height)) : 0.0f;
   s.drawList->AddRect(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), ToImColor(color),
                       radius, radius > 0.0f ? ImDrawFlags_RoundCornersAll : 0, thickness);
 }

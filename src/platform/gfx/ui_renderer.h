@@ -32,22 +32,22 @@ enum class TextAlignY { Top, Middle, Bottom };
 enum class TextEffect { None, Outline, Shadow };
 
 struct TextStyle {
-  float size = 24.0f;                         // line height in window coordinates
+  float size = 24.0f;  // line height in window coordinates
   bool bold = false;
-  glm::vec4 color{1.0f};                      // RGBA 0..1 as shown
-  TextAlignX alignX = TextAlignX::Left;       // each line on its own
-  TextAlignY alignY = TextAlignY::Top;        // the block of lines
-  bool wrap = false;                          // break lines at spaces to fit the rectangle's width
-  TextEffect effect = TextEffect::None;       // for text over the 3D world
+  glm::vec4 color{1.0f};                 // RGBA 0..1 as shown
+  TextAlignX alignX = TextAlignX::Left;  // each line on its own
+  TextAlignY alignY = TextAlignY::Top;   // the block of lines
+  bool wrap = false;                     // break lines at spaces to fit the rectangle's width
+  TextEffect effect = TextEffect::None;  // for text over the 3D world
   glm::vec4 effectColor{0.0f, 0.0f, 0.0f, 0.8f};
 };
 
 struct ImageStyle {
-  glm::vec4 tint{1.0f};                       // multiplies the sprite's colours
-  bool nineSlice = false;                     // keep the sprite's border insets unstretched (if it has any)
-  float borderScale = 1.0f;                   // window coordinates per sprite pixel for the 9-slice border
-  bool preserveAspect = false;                // fit inside the rectangle, centred, instead of stretching
-  glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};   // part of the sprite to show (min u, min v, max u, max v; v down)
+  glm::vec4 tint{1.0f};                      // multiplies the sprite's colours
+  bool nineSlice = false;                    // keep the sprite's border insets unstretched (if it has any)
+  float borderScale = 1.0f;                  // window coordinates per sprite pixel for the 9-slice border
+  bool preserveAspect = false;               // fit inside the rectangle, centred, instead of stretching
+  glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // part of the sprite to show (min u, min v, max u, max v; v down)
 };
 
 class UiRenderer {

@@ -132,8 +132,8 @@ void UiSprites::Load(const std::filesystem::path& folder, int largestTexture, bo
   compress = compress && !defs.empty();
   if (compress) {
     const GLsizei bytes = textureSize_.x / kBlock * ((textureSize_.y + kBlock - 1) / kBlock) * 16;
-    glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, textureSize_.x, textureSize_.y, 0,
-                           bytes, nullptr);
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, textureSize_.x, textureSize_.y, 0, bytes,
+                           nullptr);
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSize_.x, textureSize_.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  defs.empty() ? transparent : nullptr);
@@ -143,8 +143,8 @@ void UiSprites::Load(const std::filesystem::path& folder, int largestTexture, bo
   for (size_t i = 0; i < defs.size(); ++i) {
     const std::string label = listFile.string() + ": sprite \"" + defs[i].name + "\": ";
     if (!places[i].placed) {
-      problems.push_back(label + "no room left in a " + std::to_string(width) + " x " +
-                         std::to_string(largestTexture) + " texture");
+      problems.push_back(label + "no room left in a " + std::to_string(width) + " x " + std::to_string(largestTexture) +
+                         " texture");
       continue;
     }
     Bitmap picture;

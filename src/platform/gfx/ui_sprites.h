@@ -16,10 +16,10 @@
 namespace ds {
 
 struct UiSprite {
-  glm::vec2 uvMin{0.0f};           // the sprite's corners in the texture
+  glm::vec2 uvMin{0.0f};  // the sprite's corners in the texture
   glm::vec2 uvMax{0.0f};
-  glm::vec2 size{0.0f};            // pixels
-  std::array<float, 4> border{};   // 9-slice insets in pixels: left, top, right, bottom
+  glm::vec2 size{0.0f};           // pixels
+  std::array<float, 4> border{};  // 9-slice insets in pixels: left, top, right, bottom
 };
 
 class UiSprites {
@@ -28,8 +28,7 @@ class UiSprites {
   // uploads them, DXT5-compressed when `compress` (a quarter of the memory, for drivers that keep textures in the
   // process's own memory). Every problem (bad entry, missing or unreadable picture, size different from the list, no
   // room left) becomes a line in `problems`; the rest still loads. Needs a current OpenGL context.
-  void Load(const std::filesystem::path& folder, int largestTexture, bool compress,
-            std::vector<std::string>& problems);
+  void Load(const std::filesystem::path& folder, int largestTexture, bool compress, std::vector<std::string>& problems);
 
   size_t Count() const { return sprites_.size(); }
   // Index + 1 of the sprite called `name`; 0 when there is none.

@@ -33,8 +33,8 @@ std::vector<uint32_t> MakeIconPixels(int size) {
 void SetIcon(SDL_Window* window) {
   constexpr int kSize = 64;
   std::vector<uint32_t> pixels = MakeIconPixels(kSize);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;  // an icon is nice to have, never a reason to fail
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);

@@ -11,11 +11,11 @@
 namespace ds {
 
 struct WindowOptions {
-  int width = 1280;      // window coordinates
+  int width = 1280;  // window coordinates
   int height = 720;
   std::string title = "Driving School";
   bool vsync = true;
-  int msaaSamples = 4;   // 0: none; falls back to none when the driver refuses
+  int msaaSamples = 4;  // 0: none; falls back to none when the driver refuses
   bool openGlEs = false;
 };
 

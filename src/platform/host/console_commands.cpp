@@ -72,7 +72,8 @@ nlohmann::json ConsoleValue(const TypeInfo& type, void* address) {
     }
     case TypeKind::List: {
       nlohmann::json a = nlohmann::json::array();
-      for (size_t i = 0, n = type.size(address); i < n; ++i) a.push_back(ConsoleValue(*type.element, type.at(address, i)));
+      for (size_t i = 0, n = type.size(address); i < n; ++i)
+        a.push_back(ConsoleValue(*type.element, type.at(address, i)));
       return a;
     }
     case TypeKind::Record: {

@@ -61,8 +61,7 @@ struct Cursor {
 };
 
 // A field of `self`; a class-wide one is the world's (`world` is null inside records, which have none).
-bool Member(const ClassInfo& cls, void* self, World* world, const std::string& name, Cursor& cur,
-            std::string& error) {
+bool Member(const ClassInfo& cls, void* self, World* world, const std::string& name, Cursor& cur, std::string& error) {
   const FieldInfo* f = cls.FindField(name);
   if (!f || (f->isStatic && !world)) {
     error = cls.name + " has no field " + name;

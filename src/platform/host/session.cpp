@@ -101,8 +101,7 @@ const std::string& HeadlessPlatform::DeviceId() {
   return deviceId_;
 }
 
-std::unique_ptr<GameSession> GameSession::Create(const HostOptions& options,
-                                                 std::unique_ptr<HeadlessPlatform> platform,
+std::unique_ptr<GameSession> GameSession::Create(const HostOptions& options, std::unique_ptr<HeadlessPlatform> platform,
                                                  const std::function<void(GameSession&)>& setup, std::string& error) {
   auto s = std::unique_ptr<GameSession>(new GameSession());
   s->options_ = options;

@@ -24,11 +24,11 @@ namespace ds {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBeltLedge = 0.03f;      // the glasshouse stands this far in from the shoulder
-constexpr float kWindowFrame = 0.055f;   // painted frame around each window; two of them make a pillar
+constexpr float kBeltLedge = 0.03f;     // the glasshouse stands this far in from the shoulder
+constexpr float kWindowFrame = 0.055f;  // painted frame around each window; two of them make a pillar
 constexpr int kArchSteps = 10;
-constexpr float kIndicatorGrow = 0.003f; // lit indicator over its lens, enough to win the depth test
-constexpr float kReversingShare = 0.35f; // the inboard part of each tail lamp is the white reversing lens
+constexpr float kIndicatorGrow = 0.003f;  // lit indicator over its lens, enough to win the depth test
+constexpr float kReversingShare = 0.35f;  // the inboard part of each tail lamp is the white reversing lens
 constexpr float kBonnetEyeAhead = 0.12f;  // the bonnet camera stands this far ahead of the windscreen ...
 constexpr float kBonnetEyeHeight = 0.3f;  // ... and this far above the bonnet
 const glm::vec2 kHeadLampUv(0.25f, 0.5f);
@@ -46,9 +46,9 @@ struct Section {
 
 struct Arch {
   float axleZ;
-  float radius;     // of the cut-out
-  float halfSpan;   // half its length at the sill
-  float startAngle; // 0 when the arch meets the sill at wheel-centre height or below
+  float radius;      // of the cut-out
+  float halfSpan;    // half its length at the sill
+  float startAngle;  // 0 when the arch meets the sill at wheel-centre height or below
 };
 
 BodyStation InterpolateBody(const std::vector<BodyStation>& body, float z) {
@@ -171,8 +171,8 @@ void AddLowerBody(MeshBuilder& b, const Profile& profile) {
     const glm::vec2 centre(0.0f, 0.5f * (s0.yBottom + s0.yTop));
     for (size_t k = 0; k < o0.size(); ++k) {
       const size_t k1 = (k + 1) % o0.size();
-      const std::array<glm::vec3, 4> quad = {glm::vec3(o0[k], s0.z), glm::vec3(o0[k1], s0.z),
-                                             glm::vec3(o1[k1], s1.z), glm::vec3(o1[k], s1.z)};
+      const std::array<glm::vec3, 4> quad = {glm::vec3(o0[k], s0.z), glm::vec3(o0[k1], s0.z), glm::vec3(o1[k1], s1.z),
+                                             glm::vec3(o1[k], s1.z)};
       const glm::vec2 outward = 0.5f * (o0[k] + o0[k1]) - centre;
       b.AddPolygonFacing(quad, glm::vec3(outward, 0.0f));
     }
@@ -426,7 +426,8 @@ void AddRoofDetails(MeshBuilder& b, const CarShape& shape, const Profile& profil
     for (size_t i = 1; i <= lastRoof; ++i) top = std::max(top, CabinAt(profile, cabin[i]).roof.y);
     AddMirroredBlock(b, {x - 0.02f, top + 0.05f, z0}, {x + 0.02f, top + 0.085f, z1});
     for (float z : {z0 + 0.05f, z1 - 0.05f}) {
-      AddMirroredBlock(b, {x - 0.02f, RoofY(shape, profile, z) - 0.01f, z - 0.03f}, {x + 0.02f, top + 0.06f, z + 0.03f});
+      AddMirroredBlock(b, {x - 0.02f, RoofY(shape, profile, z) - 0.01f, z - 0.03f},
+                       {x + 0.02f, top + 0.06f, z + 0.03f});
     }
   }
   if (shape.spoiler == Spoiler::kRoof) {

@@ -12,8 +12,8 @@
 // The indicator meshes ("lamp" submesh) are the left (-X) or right (+X) lenses grown by a few millimetres, in
 // body space: placed at the body's transform and shown while lit they cover the unlit lens. The brake and
 // reversing lamp meshes do the same for the red tail lamps and the white reversing lenses of both sides.
-#include "platform/mesh/car_shape.h"
 #include "platform/mesh/car_model.h"
+#include "platform/mesh/car_shape.h"
 #include "platform/mesh/mesh_data.h"
 
 namespace ds {

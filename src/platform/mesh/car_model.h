@@ -12,17 +12,17 @@
 namespace ds {
 
 struct CarModelInfo {
-  std::string name;           // mesh names are "car/<name>", "car/<name>/wheel", "car/<name>/indicator_left|right"
-  std::string displayName;    // for the showroom
+  std::string name;                // mesh names are "car/<name>", "car/<name>/wheel", "car/<name>/indicator_left|right"
+  std::string displayName;         // for the showroom
   glm::vec3 bodySize{0.0f};        // full extent of a box collider (not half extents), mirrors excluded
   glm::vec3 colliderCenter{0.0f};  // centre of that box in body space; its bottom sits on the sills, not the ground
   float wheelRadius = 0.0f;
   float wheelWidth = 0.0f;
-  glm::vec3 wheelPositions[4]{};   // FL, FR, RL, RR wheel centres at rest (y = wheelRadius)
-  glm::vec3 bonnetEye{0.0f};       // eye point of the bonnet camera: centred, above the bonnet, ahead of the glass
-  float mass = 0.0f;               // kg
+  glm::vec3 wheelPositions[4]{};  // FL, FR, RL, RR wheel centres at rest (y = wheelRadius)
+  glm::vec3 bonnetEye{0.0f};      // eye point of the bonnet camera: centred, above the bonnet, ahead of the glass
+  float mass = 0.0f;              // kg
   float topSpeedKmh = 0.0f;
-  float powerKw = 0.0f;            // peak engine power
+  float powerKw = 0.0f;  // peak engine power
 };
 
 // Index of the front-left, front-right, rear-left and rear-right wheel in CarModelInfo::wheelPositions.

@@ -45,8 +45,7 @@ void AddDisc(MeshBuilder& builder, float radius, float y, bool facingUp, int seg
     const float angle = static_cast<float>(c) / segments * 2.0f * std::numbers::pi_v<float>;
     const float x = std::cos(angle) * radius;
     const float z = -std::sin(angle) * radius;
-    rim[c] = builder.AddVertex({x, y, z}, normal,
-                               {0.5f + 0.5f * x / radius, 0.5f + 0.5f * vSign * z / radius});
+    rim[c] = builder.AddVertex({x, y, z}, normal, {0.5f + 0.5f * x / radius, 0.5f + 0.5f * vSign * z / radius});
   }
   for (int c = 0; c < segments; ++c) builder.AddTriangleFacing(centre, rim[c], rim[(c + 1) % segments]);
 }

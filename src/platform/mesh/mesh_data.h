@@ -27,8 +27,8 @@ struct Submesh {
 struct MeshData {
   std::string name;
   std::vector<MeshVertex> vertices;
-  std::vector<uint32_t> indices;      // triangles, counter-clockwise front faces, +Y up, -Z forward
-  std::vector<Submesh> submeshes;     // at least one
+  std::vector<uint32_t> indices;   // triangles, counter-clockwise front faces, +Y up, -Z forward
+  std::vector<Submesh> submeshes;  // at least one
   glm::vec3 boundsMin{0.0f};
   glm::vec3 boundsMax{0.0f};
 };

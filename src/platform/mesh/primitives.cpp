@@ -75,8 +75,14 @@ MeshData MakeRoundedBox(glm::vec3 size, float radius, int segments) {
 
   // Columns and rows of a sphere cut into octants; each octant is pushed out to its corner of the box, so
   // the seams between octants stretch into the flat faces.
-  struct Column { float angle; float sx, sz; };
-  struct Row { float angle; float sy; };
+  struct Column {
+    float angle;
+    float sx, sz;
+  };
+  struct Row {
+    float angle;
+    float sy;
+  };
   std::vector<Column> columns;
   for (int q = 0; q < 4; ++q) {
     for (int j = 0; j <= segments; ++j) {
@@ -176,8 +182,8 @@ MeshData MakeCapsule(float radius, float height, int segments, int rings) {
   std::vector<LatheRing> profile;
   for (int cap = 0; cap < 2; ++cap) {
     for (int i = 0; i <= capRings; ++i) {
-      const float phi = 0.5f * kPi * (cap == 0 ? static_cast<float>(i) / capRings - 1.0f
-                                               : static_cast<float>(i) / capRings);
+      const float phi =
+          0.5f * kPi * (cap == 0 ? static_cast<float>(i) / capRings - 1.0f : static_cast<float>(i) / capRings);
       const glm::vec2 n(std::cos(phi), std::sin(phi));
       const float y = (cap == 0 ? -half : half) + radius * n.y;
       profile.push_back({radius * n.x, y, n, 0.5f - y / height});
@@ -219,17 +225,17 @@ MeshData MakeWedge(glm::vec3 size) {
   RequireSize("MakeWedge", size);
   const glm::vec3 h = size * 0.5f;
   MeshBuilder b("wedge");
-  const glm::vec3 lowL(-h.x, -h.y, h.z), lowR(h.x, -h.y, h.z);          // back bottom edge
-  const glm::vec3 baseL(-h.x, -h.y, -h.z), baseR(h.x, -h.y, -h.z);      // front bottom edge
-  const glm::vec3 topL(-h.x, h.y, -h.z), topR(h.x, h.y, -h.z);          // front top edge
+  const glm::vec3 lowL(-h.x, -h.y, h.z), lowR(h.x, -h.y, h.z);      // back bottom edge
+  const glm::vec3 baseL(-h.x, -h.y, -h.z), baseR(h.x, -h.y, -h.z);  // front bottom edge
+  const glm::vec3 topL(-h.x, h.y, -h.z), topR(h.x, h.y, -h.z);      // front top edge
   const auto quad = [&](glm::vec3 tl, glm::vec3 bl, glm::vec3 br, glm::vec3 tr) {
     const std::array<glm::vec3, 4> p = {tl, bl, br, tr};
     const std::array<glm::vec2, 4> uv = {glm::vec2(0, 0), glm::vec2(0, 1), glm::vec2(1, 1), glm::vec2(1, 0)};
     b.AddPolygon(p, uv);
   };
-  quad(topL, lowL, lowR, topR);      // slope, seen from behind and above
-  quad(topR, baseR, baseL, topL);    // vertical face at -Z
-  quad(lowL, baseL, baseR, lowR);    // bottom, seen from below
+  quad(topL, lowL, lowR, topR);    // slope, seen from behind and above
+  quad(topR, baseR, baseL, topL);  // vertical face at -Z
+  quad(lowL, baseL, baseR, lowR);  // bottom, seen from below
   const std::array<glm::vec3, 3> right = {topR, lowR, baseR};
   const std::array<glm::vec2, 3> rightUv = {glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)};
   b.AddPolygon(right, rightUv);

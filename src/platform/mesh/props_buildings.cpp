@@ -106,10 +106,12 @@ MeshData MakeBusShelter() {
   for (float x : {-kHalfWidth, kHalfWidth}) {
     for (float z : {-kHalfDepth, kHalfDepth}) AddBlock(b, {x - 0.04f, 0, z - 0.04f}, {x + 0.04f, kHeight, z + 0.04f});
   }
-  AddBlock(b, {-kHalfWidth - 0.1f, kHeight, -kHalfDepth - 0.1f}, {kHalfWidth + 0.1f, kHeight + 0.1f, kHalfDepth + 0.15f});
+  AddBlock(b, {-kHalfWidth - 0.1f, kHeight, -kHalfDepth - 0.1f},
+           {kHalfWidth + 0.1f, kHeight + 0.1f, kHalfDepth + 0.15f});
   for (float x : {-0.9f, 0.9f}) AddBlock(b, {x - 0.03f, 0.0f, -0.6f}, {x + 0.03f, 0.45f, -0.3f});
   b.UseSubmesh("glass");
-  AddBlock(b, {-kHalfWidth + 0.04f, 0.15f, -kHalfDepth - 0.01f}, {kHalfWidth - 0.04f, kHeight - 0.15f, -kHalfDepth + 0.01f});
+  AddBlock(b, {-kHalfWidth + 0.04f, 0.15f, -kHalfDepth - 0.01f},
+           {kHalfWidth - 0.04f, kHeight - 0.15f, -kHalfDepth + 0.01f});
   for (float x : {-kHalfWidth, kHalfWidth}) {
     AddBlock(b, {x - 0.01f, 0.15f, -kHalfDepth + 0.04f}, {x + 0.01f, kHeight - 0.15f, kHalfDepth - 0.04f});
   }

@@ -38,15 +38,17 @@ MeshData MakeTrafficCone() {
   const std::array<float, 6> cuts = {kFoot, 0.22f, 0.32f, 0.42f, 0.52f, kTop};
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     b.UseSubmesh(i % 2 == 0 ? "body" : "band");
-    AddFrustum(b, {0.0f, cuts[i], 0.0f}, radiusAt(cuts[i]), radiusAt(cuts[i + 1]), cuts[i + 1] - cuts[i], 16,
-               false);
+    AddFrustum(b, {0.0f, cuts[i], 0.0f}, radiusAt(cuts[i]), radiusAt(cuts[i + 1]), cuts[i + 1] - cuts[i], 16, false);
   }
   b.UseSubmesh("body");
-  AddPart(b, [] {
-    MeshBuilder top("top");
-    AddDisc(top, kTopRadius, 0.0f, true, 16);
-    return top.Finish();
-  }(), At({0.0f, kTop, 0.0f}));
+  AddPart(
+      b,
+      [] {
+        MeshBuilder top("top");
+        AddDisc(top, kTopRadius, 0.0f, true, 16);
+        return top.Finish();
+      }(),
+      At({0.0f, kTop, 0.0f}));
   b.UseSubmesh("base");
   AddPart(b, MakeRoundedBox({0.40f, kFoot, 0.40f}, 0.012f, 2), At({0.0f, 0.5f * kFoot, 0.0f}));
   return b.Finish();
@@ -97,10 +99,9 @@ MeshData MakeJerseyBarrier() {
   MeshBuilder b("prop/jersey_barrier", {"concrete"});
   constexpr float kHalfLength = 1.0f;
   // Cross-section (z, y): wide foot, the steep safety-shape slope, narrow top.
-  const std::array<glm::vec2, 8> profile = {glm::vec2(0.30f, 0.0f),   glm::vec2(0.30f, 0.08f),
-                                            glm::vec2(0.20f, 0.33f),  glm::vec2(0.08f, 0.81f),
-                                            glm::vec2(-0.08f, 0.81f), glm::vec2(-0.20f, 0.33f),
-                                            glm::vec2(-0.30f, 0.08f), glm::vec2(-0.30f, 0.0f)};
+  const std::array<glm::vec2, 8> profile = {
+      glm::vec2(0.30f, 0.0f),   glm::vec2(0.30f, 0.08f),  glm::vec2(0.20f, 0.33f),  glm::vec2(0.08f, 0.81f),
+      glm::vec2(-0.08f, 0.81f), glm::vec2(-0.20f, 0.33f), glm::vec2(-0.30f, 0.08f), glm::vec2(-0.30f, 0.0f)};
   const glm::vec2 centre(0.0f, 0.4f);
   for (size_t k = 0; k < profile.size(); ++k) {
     const glm::vec2 a = profile[k], c = profile[(k + 1) % profile.size()];
@@ -147,9 +148,7 @@ std::vector<glm::vec2> PlateOutline(SignPlate shape) {
         outline.emplace_back(std::cos(a), std::sin(a));
       }
       break;
-    case SignPlate::kSquare:
-      outline = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
-      break;
+    case SignPlate::kSquare: outline = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}}; break;
     case SignPlate::kTriangle: {
       // Centroid 0.26 below the middle, circumradius 0.92 before the 0.115 rounding.
       const glm::vec2 centroid(0.0f, -0.26f);

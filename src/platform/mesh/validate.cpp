@@ -8,8 +8,8 @@ namespace ds {
 
 float RequirePositive(const char* builder, const char* what, float value) {
   if (!std::isfinite(value) || value <= 0.0f) {
-    throw std::invalid_argument(std::string(builder) + ": " + what +
-                                " must be a positive finite number (got " + std::to_string(value) + ")");
+    throw std::invalid_argument(std::string(builder) + ": " + what + " must be a positive finite number (got " +
+                                std::to_string(value) + ")");
   }
   return value;
 }

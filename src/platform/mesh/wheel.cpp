@@ -18,9 +18,9 @@ namespace ds {
 namespace {
 
 constexpr int kSegments = 24;
-constexpr float kRimShare = 0.64f;   // rim radius as a share of the tyre radius
-constexpr float kRecess = 0.025f;    // rim disc sits this far in from the sidewall
-constexpr float kHubShare = 0.28f;   // hub bulge radius as a share of the rim radius
+constexpr float kRimShare = 0.64f;  // rim radius as a share of the tyre radius
+constexpr float kRecess = 0.025f;   // rim disc sits this far in from the sidewall
+constexpr float kHubShare = 0.28f;  // hub bulge radius as a share of the rim radius
 
 // One side of the wheel in lathe space (axle along +Y, this face at +y); `sign` picks the face.
 void AddFace(MeshBuilder& b, float radius, float halfWidth, float shoulder, float sign) {
@@ -29,8 +29,7 @@ void AddFace(MeshBuilder& b, float radius, float halfWidth, float shoulder, floa
   const float disc = sign * (halfWidth - kRecess);
   const glm::vec2 out(0.0f, sign);
   b.UseSubmesh("tyre");
-  const std::array<LatheRing, 2> sidewall = {LatheRing{radius - shoulder, y, out, 0.0f},
-                                             LatheRing{rim, y, out, 1.0f}};
+  const std::array<LatheRing, 2> sidewall = {LatheRing{radius - shoulder, y, out, 0.0f}, LatheRing{rim, y, out, 1.0f}};
   AddLathe(b, sidewall, kSegments);
   const std::array<LatheRing, 2> barrel = {LatheRing{rim, y, {-1.0f, 0.0f}, 0.0f},
                                            LatheRing{rim, disc, {-1.0f, 0.0f}, 1.0f}};
@@ -59,7 +58,8 @@ MeshData MakeWheel(float radius, float width) {
   // Built around Y, then turned so the axle is X: lathe +Y becomes +X.
   b.SetTransform(glm::rotate(glm::mat4(1.0f), -0.5f * std::numbers::pi_v<float>, glm::vec3(0, 0, 1)));
   const float inner = halfWidth - shoulder;
-  const std::array<LatheRing, 2> tread = {LatheRing{radius, -inner, {1, 0}, 1.0f}, LatheRing{radius, inner, {1, 0}, 0.0f}};
+  const std::array<LatheRing, 2> tread = {LatheRing{radius, -inner, {1, 0}, 1.0f},
+                                          LatheRing{radius, inner, {1, 0}, 0.0f}};
   AddLathe(b, tread, kSegments);
   for (float sign : {1.0f, -1.0f}) {
     b.UseSubmesh("tyre");

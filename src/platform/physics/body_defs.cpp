@@ -61,8 +61,7 @@ std::string ValidateShape(const ShapeDef& shape) {
         if (!Finite(shape.points[i])) return "shape.points[" + std::to_string(i) + "] must be finite";
       }
       return {};
-    case ShapeType::TriangleMesh:
-      return ValidateMesh(shape);
+    case ShapeType::TriangleMesh: return ValidateMesh(shape);
     case ShapeType::Compound:
       if (shape.boxes.empty()) return "shape.boxes needs at least one box";
       for (size_t i = 0; i < shape.boxes.size(); ++i) {

@@ -42,7 +42,7 @@ std::string ValidateCapsuleMoverDef(const CapsuleMoverDef& def) {
 }
 
 std::unique_ptr<CapsuleMover> CapsuleMover::Create(PhysicsWorld& world, const CapsuleMoverDef& def,
-                                                       std::string* error) {
+                                                   std::string* error) {
   if (std::string problem = ValidateCapsuleMoverDef(def); !problem.empty()) {
     if (error != nullptr) *error = std::move(problem);
     return nullptr;

@@ -28,7 +28,7 @@ class CapsuleMover {
  public:
   // A mover standing at def.feet; null (and *error set) when the definition is invalid.
   static std::unique_ptr<CapsuleMover> Create(PhysicsWorld& world, const CapsuleMoverDef& def,
-                                                std::string* error = nullptr);
+                                              std::string* error = nullptr);
   ~CapsuleMover();
   CapsuleMover(const CapsuleMover&) = delete;
   CapsuleMover& operator=(const CapsuleMover&) = delete;

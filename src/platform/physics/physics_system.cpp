@@ -11,9 +11,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/log.h"
+#include "platform/physics/object_placement.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/object_placement.h"
 
 namespace ds {
 namespace {
@@ -28,8 +28,8 @@ struct Entry {
   BodyId body;
   EntryKind kind = EntryKind::Static;
   bool inWorld = true;
-  Pose offset;        // the body's pose in the object's unscaled frame
-  ObjectPlacement placed;   // the object's world placement when the body was last put there or written back
+  Pose offset;             // the body's pose in the object's unscaled frame
+  ObjectPlacement placed;  // the object's world placement when the body was last put there or written back
   Pose previous, current;  // moving bodies: the object's pose after the last two steps, for drawing
 
   bool moves() const { return kind == EntryKind::Dynamic || kind == EntryKind::Adopted; }
@@ -90,8 +90,8 @@ struct PhysicsSystem::Impl {
   size_t removed = 0;
   std::vector<ObjectRef> changed;
   std::unordered_set<uint64_t> changedKeys;  // the objects in `changed`
-  std::vector<ObjectRef> changing;  // the list being worked through
-  std::vector<SlotId> steppers;  // components that are PhysicsSteppers
+  std::vector<ObjectRef> changing;           // the list being worked through
+  std::vector<SlotId> steppers;              // components that are PhysicsSteppers
   std::vector<TriggerEvent> triggerEvents;
   std::vector<CollisionEvent> collisionEvents;
 };

@@ -38,7 +38,7 @@ using VehicleId = PhysicsHandle<struct VehicleTag>;  // a raycast wheel rig atta
 // never pairs a trigger with a trigger or with a static body, nor two bodies that are both static or kinematic.
 namespace CollisionLayer {
 inline constexpr uint32_t Default = 1u << 0;
-inline constexpr uint32_t Static = 1u << 1;   // level geometry, for queries that want the world only
+inline constexpr uint32_t Static = 1u << 1;  // level geometry, for queries that want the world only
 inline constexpr uint32_t Vehicle = 1u << 2;
 inline constexpr uint32_t Walker = 1u << 3;
 inline constexpr uint32_t Trigger = 1u << 4;
@@ -130,8 +130,8 @@ struct CollisionEvent {
   BodyId b;
   uint64_t userDataA = 0;
   uint64_t userDataB = 0;
-  glm::vec3 point{0.0f};   // world position of the deepest contact
-  glm::vec3 normal{0.0f};  // world contact normal, pointing from b towards a
+  glm::vec3 point{0.0f};     // world position of the deepest contact
+  glm::vec3 normal{0.0f};    // world contact normal, pointing from b towards a
   float impactSpeed = 0.0f;  // m/s the two were closing along the normal just before they touched
 };
 

@@ -116,9 +116,8 @@ void PhysicsWorld::Impl::Forget(uint32_t index) {
       episodeApart.erase(episodeApart.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
-  std::erase_if(triggerEvents, [index](const TriggerEvent& e) {
-    return e.trigger.index == index || e.other.index == index;
-  });
+  std::erase_if(triggerEvents,
+                [index](const TriggerEvent& e) { return e.trigger.index == index || e.other.index == index; });
   std::erase_if(collisionEvents, [index](const CollisionEvent& e) { return e.a.index == index || e.b.index == index; });
 }
 

@@ -99,8 +99,7 @@ class PhysicsWorld {
   // Closest hit of a sphere swept along the segment (cameras use it to stay out of walls).
   QueryHit CastSphere(glm::vec3 from, glm::vec3 to, float radius, const QueryFilter& filter = {}) const;
   // Closest hit of an upright capsule (centre moving from -> to) swept along the segment.
-  QueryHit CastCapsule(glm::vec3 from, glm::vec3 to, float radius, float height,
-                       const QueryFilter& filter = {}) const;
+  QueryHit CastCapsule(glm::vec3 from, glm::vec3 to, float radius, float height, const QueryFilter& filter = {}) const;
 
   // [SECTION] Raycast wheel rigs
 

@@ -37,15 +37,9 @@ void BuildTriangleMesh(const ShapeDef& def, ShapeStorage& out) {
 ShapeStorage BuildShape(const ShapeDef& def) {
   ShapeStorage out;
   switch (def.type) {
-    case ShapeType::Box:
-      out.root = MakeBox(def.halfExtents);
-      break;
-    case ShapeType::Sphere:
-      out.root = std::make_unique<btSphereShape>(def.radius);
-      break;
-    case ShapeType::Capsule:
-      out.root = std::make_unique<btCapsuleShape>(def.radius, def.height);
-      break;
+    case ShapeType::Box: out.root = MakeBox(def.halfExtents); break;
+    case ShapeType::Sphere: out.root = std::make_unique<btSphereShape>(def.radius); break;
+    case ShapeType::Capsule: out.root = std::make_unique<btCapsuleShape>(def.radius, def.height); break;
     case ShapeType::ConvexHull: {
       auto hull = std::make_unique<btConvexHullShape>();
       for (const glm::vec3& p : def.points) hull->addPoint(ToBt(p), false);
@@ -53,9 +47,7 @@ ShapeStorage BuildShape(const ShapeDef& def) {
       out.root = std::move(hull);
       break;
     }
-    case ShapeType::TriangleMesh:
-      BuildTriangleMesh(def, out);
-      break;
+    case ShapeType::TriangleMesh: BuildTriangleMesh(def, out); break;
     case ShapeType::Compound: {
       auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(def.boxes.size()));
       for (const BoxPart& part : def.boxes) {

@@ -6,16 +6,16 @@
 namespace ds {
 
 struct WheelRig {
-  glm::vec3 connection{0.0f};        // suspension top in the chassis frame (relative to the centre of mass)
+  glm::vec3 connection{0.0f};  // suspension top in the chassis frame (relative to the centre of mass)
   float radius = 0.3f;
-  float restLength = 0.25f;          // suspension length at which the spring pushes nothing
-  float travel = 0.2f;               // how far the suspension may compress below its rest length
-  float stiffness = 40.0f;           // spring force per metre of compression per kg of chassis
-  float dampingCompression = 3.0f;   // damper per kg of chassis while compressing
-  float dampingRelaxation = 4.5f;    // ... while extending
-  float grip = 1.3f;                 // tyre friction coefficient
-  float rollInfluence = 0.2f;        // 0 applies side forces at the centre of mass height (no roll), 1 at the ground
-  float maxSuspensionForce = 1.0e5f; // N
+  float restLength = 0.25f;           // suspension length at which the spring pushes nothing
+  float travel = 0.2f;                // how far the suspension may compress below its rest length
+  float stiffness = 40.0f;            // spring force per metre of compression per kg of chassis
+  float dampingCompression = 3.0f;    // damper per kg of chassis while compressing
+  float dampingRelaxation = 4.5f;     // ... while extending
+  float grip = 1.3f;                  // tyre friction coefficient
+  float rollInfluence = 0.2f;         // 0 applies side forces at the centre of mass height (no roll), 1 at the ground
+  float maxSuspensionForce = 1.0e5f;  // N
   bool front = false;
 };
 

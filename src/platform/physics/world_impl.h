@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape_factory.h"
@@ -27,9 +27,9 @@ struct BodySlot {
   uint32_t mask = 0;
   uint64_t userData = 0;
   ShapeStorage shape;
-  std::unique_ptr<btCollisionObject> object;  // a btRigidBody unless trigger
+  std::unique_ptr<btCollisionObject> object;          // a btRigidBody unless trigger
   btTransform heldPose = btTransform::getIdentity();  // while frozen
-  btVector3 preStepLinear{0, 0, 0};   // velocities at the start of the step, for impact speeds
+  btVector3 preStepLinear{0, 0, 0};                   // velocities at the start of the step, for impact speeds
   btVector3 preStepAngular{0, 0, 0};
   uint32_t vehicle = kNoSlot;  // the wheel rig riding on this chassis
 

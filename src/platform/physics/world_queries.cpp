@@ -14,8 +14,7 @@ namespace {
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool Wanted(const btBroadphaseProxy* proxy, const QueryFilter& filter, const btCollisionObject* ignore) {
-  return proxy->m_clientObject != ignore &&
-         (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & filter.mask) != 0;
+  return proxy->m_clientObject != ignore && (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & filter.mask) != 0;
 }
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {

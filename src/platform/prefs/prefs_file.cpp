@@ -299,18 +299,12 @@ std::string PrefsFile::Upsert(std::string_view key, const PrefValue& value) {
   sqlite3_bind_text64(upsert_, 1, key.data() ? key.data() : "", key.size(), SQLITE_STATIC, SQLITE_UTF8);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(value.type));
   switch (value.type) {
-    case PrefType::Int:
-      sqlite3_bind_int(upsert_, 3, value.i);
-      break;
-    case PrefType::Float:
-      sqlite3_bind_double(upsert_, 3, value.f);
-      break;
+    case PrefType::Int: sqlite3_bind_int(upsert_, 3, value.i); break;
+    case PrefType::Float: sqlite3_bind_double(upsert_, 3, value.f); break;
     case PrefType::String:
       sqlite3_bind_text64(upsert_, 3, value.s.data(), value.s.size(), SQLITE_STATIC, SQLITE_UTF8);
       break;
-    case PrefType::Missing:
-      sqlite3_bind_null(upsert_, 3);
-      break;
+    case PrefType::Missing: sqlite3_bind_null(upsert_, 3); break;
   }
   const int rc = sqlite3_step(upsert_);
   std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);

@@ -48,8 +48,8 @@ std::string PngProblem(const std::filesystem::path& file) {
   if (!in) return "cannot open " + file.string();
   unsigned char header[24] = {};
   in.read(reinterpret_cast<char*>(header), sizeof header);
-  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                                 'I', 'H', 'D', 'R'};
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                 0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
       !std::equal(std::begin(kSignature), std::end(kSignature), header))
     return file.string() + " is not a PNG picture";
@@ -111,8 +111,8 @@ bool AssetCatalog::LoadMaterials(const std::filesystem::path& materialsFile, std
     }
     def.worldTiling = tiling == "world";
     for (auto it = m.begin(); it != m.end(); ++it) {
-      static const char* kKeys[] = {"name", "color", "texture", "uvScale", "metallic", "roughness", "emissive",
-                                    "transparent", "tiling"};
+      static const char* kKeys[] = {"name",      "color",    "texture",     "uvScale", "metallic",
+                                    "roughness", "emissive", "transparent", "tiling"};
       if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
         error = where + "/" + it.key() + ": unknown material key";
         return false;
@@ -157,8 +157,7 @@ bool AssetCatalog::Load(const std::filesystem::path& contentDir, std::string& er
   if (!ReadJson(soundsFile, doc, error) || !ReadNames(soundsFile, doc, clips_, error)) return false;
   for (const MaterialAsset& m : materials_) {
     if (!m.texture.empty() && !sprites_.count(m.texture.id())) {
-      error = "material " + std::string(m.name.str()) + " uses the unknown texture " +
-              std::string(m.texture.str());
+      error = "material " + std::string(m.name.str()) + " uses the unknown texture " + std::string(m.texture.str());
       return false;
     }
   }

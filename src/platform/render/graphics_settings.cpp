@@ -12,7 +12,8 @@
 namespace ds {
 namespace {
 
-// Low is made for Mesa's llvmpipe at 1280×720, near 60 fps on a many-core machine (bench/gfx/play_bench.cpp); High is the full look on a GPU.
+// Low is made for Mesa's llvmpipe at 1280×720, near 60 fps on a many-core machine (bench/gfx/play_bench.cpp); High is
+// the full look on a GPU.
 struct PresetValues {
   int32_t shadowMapSize;
   float shadowDistance;
@@ -76,8 +77,7 @@ GraphicsSettings Corrected(GraphicsSettings s) {
   s.anisotropy = Nearest<int32_t>(s.anisotropy, kAnisotropies);
   s.drawDistance = std::isfinite(s.drawDistance) ? Nearest<float>(s.drawDistance, kDrawDistances) : 700.0f;
   s.msaa = Nearest<int32_t>(s.msaa, kMsaaSamples);
-  s.resolutionScale =
-      std::isfinite(s.resolutionScale) ? Nearest<float>(s.resolutionScale, kResolutionScales) : 1.0f;
+  s.resolutionScale = std::isfinite(s.resolutionScale) ? Nearest<float>(s.resolutionScale, kResolutionScales) : 1.0f;
   s.frameCap = Nearest<int32_t>(s.frameCap, kFrameCaps);
   if (s.preset != GraphicsPreset::Custom) s = ApplyPreset(s, s.preset);
   return s;
@@ -129,8 +129,7 @@ GraphicsOptions::GraphicsOptions(PrefsStore& prefs) : prefs_(prefs) {
   s.anisotropy = ReadChoice<int32_t>(prefs_, keys::kGraphicsAnisotropy, s.anisotropy, kAnisotropies);
   s.drawDistance = ReadChoice<float>(prefs_, keys::kGraphicsDrawDistance, s.drawDistance, kDrawDistances);
   s.msaa = ReadChoice<int32_t>(prefs_, keys::kGraphicsMsaa, s.msaa, kMsaaSamples);
-  s.resolutionScale =
-      ReadChoice<float>(prefs_, keys::kGraphicsResolutionScale, s.resolutionScale, kResolutionScales);
+  s.resolutionScale = ReadChoice<float>(prefs_, keys::kGraphicsResolutionScale, s.resolutionScale, kResolutionScales);
   s.fullLighting = ReadChoice<int32_t>(prefs_, keys::kGraphicsLighting, 1, kOnOff) != 0;
   s.vsync = ReadChoice<int32_t>(prefs_, keys::kGraphicsVsync, 1, kOnOff) != 0;
   s.frameCap = ReadChoice<int32_t>(prefs_, keys::kGraphicsFrameCap, s.frameCap, kFrameCaps);

@@ -1,8 +1,8 @@
 #pragma once
 // The player's graphics settings: a preset (Low, Medium, High) or a mix of their own (Custom) of shadow detail and
 // reach, texture filtering, draw distance, anti-aliasing, resolution and lighting, plus vsync and a frame-rate cap,
-// which no preset changes. They live in the preferences store under keys of their own ("Graphics..."); a store without them
-// is a first launch, and the desktop host then picks the preset its renderer holds 60 fps with.
+// which no preset changes. They live in the preferences store under keys of their own ("Graphics..."); a store without
+// them is a first launch, and the desktop host then picks the preset its renderer holds 60 fps with.
 //
 // GraphicsOptions is the one place the settings are read and changed while the game runs: the settings screen
 // changes them, the desktop host applies each change (it watches `revision`), the headless host just keeps them.
@@ -19,15 +19,15 @@ enum class GraphicsPreset : int32_t { Low = 0, Medium = 1, High = 2, Custom = 3 
 
 struct GraphicsSettings {
   GraphicsPreset preset = GraphicsPreset::High;
-  int32_t shadowMapSize = 2048;   // texels a side; 0: no sun shadows
-  float shadowDistance = 60.0f;   // metres of view with shadows
-  int32_t anisotropy = 8;         // texture filtering taps at grazing angles; 1: off
-  float drawDistance = 700.0f;    // metres
-  int32_t msaa = 4;               // samples per pixel of the 3D scene; 0: off
-  float resolutionScale = 1.0f;   // share of the window's pixels the 3D scene is drawn with (the UI always has all)
-  bool fullLighting = true;       // physically based highlights and reflections; false: simpler, cheaper shading
+  int32_t shadowMapSize = 2048;  // texels a side; 0: no sun shadows
+  float shadowDistance = 60.0f;  // metres of view with shadows
+  int32_t anisotropy = 8;        // texture filtering taps at grazing angles; 1: off
+  float drawDistance = 700.0f;   // metres
+  int32_t msaa = 4;              // samples per pixel of the 3D scene; 0: off
+  float resolutionScale = 1.0f;  // share of the window's pixels the 3D scene is drawn with (the UI always has all)
+  bool fullLighting = true;      // physically based highlights and reflections; false: simpler, cheaper shading
   bool vsync = true;
-  int32_t frameCap = 60;          // frames per second at most; 0: unlimited
+  int32_t frameCap = 60;  // frames per second at most; 0: unlimited
 
   bool operator==(const GraphicsSettings&) const = default;
 };
@@ -63,10 +63,10 @@ GraphicsSettings ApplyPreset(GraphicsSettings base, GraphicsPreset preset);
 // What the renderer in use can do, so the settings screen offers only what takes effect. Until a host with a
 // renderer says (and in the headless host), every choice is offered.
 struct GraphicsLimits {
-  bool software = false;    // drawn on the CPU
+  bool software = false;  // drawn on the CPU
   int32_t maxAnisotropy = 16;
   int32_t maxMsaa = 8;
-  std::string renderer;     // the driver's name, for the frame-time overlay
+  std::string renderer;  // the driver's name, for the frame-time overlay
 };
 
 // `settings` as the renderer will really use it: anisotropy and anti-aliasing no higher than `limits` allow.

@@ -16,8 +16,7 @@ using Json = nlohmann::json;
 // Reads a pixel size; says what was expected when it is something else.
 bool ReadSize(const Json& entry, const char* key, int& out, std::string& problem) {
   const auto it = entry.find(key);
-  if (it == entry.end() || !it->is_number_integer() || it->get<long long>() <= 0 ||
-      it->get<long long>() > 16384) {
+  if (it == entry.end() || !it->is_number_integer() || it->get<long long>() <= 0 || it->get<long long>() > 16384) {
     problem = std::string(".") + key + ": expected a whole number of pixels from 1 to 16384";
     return false;
   }

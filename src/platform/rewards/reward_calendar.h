@@ -19,8 +19,8 @@ inline constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
 
 struct DailyStatus {
   bool claimable = true;
-  int day = 1;                // claimable: the day a claim gives; waiting: the day that comes next
-  int64_t secondsLeft = 0;    // until claimable; 0 when claimable
+  int day = 1;              // claimable: the day a claim gives; waiting: the day that comes next
+  int64_t secondsLeft = 0;  // until claimable; 0 when claimable
 };
 // `lastDay` is the day claimed last (0: none yet), `lastClaim` its time.
 DailyStatus EvaluateDaily(int lastDay, int64_t lastClaim, int dayCount, int64_t now, int64_t seen = 0);

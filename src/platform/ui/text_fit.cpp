@@ -56,9 +56,9 @@ class Advances {
 
  private:
   // Dashes, quotes, bullet, ellipsis, euro, arrows, minus, stars and check marks: the rest of what the UI bakes.
-  static constexpr uint32_t kExtra[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                                        0x2190, 0x2191, 0x2192, 0x2193, 0x2212, 0x2605, 0x2606, 0x2713, 0x2714,
-                                        0x2715, 0x2716, 0x2717};
+  static constexpr uint32_t kExtra[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                        0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2212,
+                                        0x2605, 0x2606, 0x2713, 0x2714, 0x2715, 0x2716, 0x2717};
   std::array<float, 0x100> latin_{};
   std::vector<std::pair<uint32_t, float>> extra_;
   float fallback_ = kFallbackAdvance;

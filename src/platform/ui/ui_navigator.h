@@ -37,8 +37,7 @@ class UiNavigator : public Component {
   static void Candidates(World& world, std::vector<GameObject*>& out);
   // The control the focus moves to from `from` in `direction` (Up, Down, Left or Right) among `candidates`;
   // nullptr when there is none that way.
-  static GameObject* Neighbour(const std::vector<GameObject*>& candidates, const GameObject& from,
-                               UiAction direction);
+  static GameObject* Neighbour(const std::vector<GameObject*>& candidates, const GameObject& from, UiAction direction);
   // Where the focus starts: the main action, else the back button, else the control nearest the top left.
   GameObject* DefaultFocus(const std::vector<GameObject*>& candidates) const;
   GameObject* focused() const { return focus_.get(); }

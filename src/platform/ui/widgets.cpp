@@ -107,10 +107,10 @@ void PointerTarget::Describe(ClassBuilder<PointerTarget>& c) {
 }
 
 void RegisterUiClasses() {
-  for (const ClassInfo* c : {&Canvas::StaticClass(), &UIRect::StaticClass(), &Image::StaticClass(),
-                             &Text::StaticClass(), &Button::StaticClass(), &Slider::StaticClass(),
-                             &PointerTarget::StaticClass(), &ThemeColor::StaticClass(), &UiNavigator::StaticClass(),
-                             &NoNavigation::StaticClass()})
+  for (const ClassInfo* c :
+       {&Canvas::StaticClass(), &UIRect::StaticClass(), &Image::StaticClass(), &Text::StaticClass(),
+        &Button::StaticClass(), &Slider::StaticClass(), &PointerTarget::StaticClass(), &ThemeColor::StaticClass(),
+        &UiNavigator::StaticClass(), &NoNavigation::StaticClass()})
     RegisterClass(*c);
 }
 

@@ -25,14 +25,14 @@ class UIRect : public Component {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 position{0.0f};  // offset of the pivot from the anchor reference point
+  Vec2 position{0.0f};        // offset of the pivot from the anchor reference point
   Vec2 size{100.0f, 100.0f};  // added to the anchor span (for stretched anchors: a margin)
 };
 
 class Image : public Component {
   DS_COMPONENT(Image)
  public:
-  SpriteRef sprite;          // empty: a plain rectangle in `color`
+  SpriteRef sprite;  // empty: a plain rectangle in `color`
   Color color;
   bool raycastTarget = true;  // blocks and receives pointer presses
   bool preserveAspect = false;
@@ -46,10 +46,10 @@ class Text : public Component {
   float fontSize = 36.0f;
   Color color;
   bool bold = false;
-  std::string align = "center";    // left, center, right
-  std::string valign = "middle";   // top, middle, bottom
+  std::string align = "center";   // left, center, right
+  std::string valign = "middle";  // top, middle, bottom
   bool wrap = true;
-  bool outline = false;            // a dark outline for text drawn over the 3D world
+  bool outline = false;  // a dark outline for text drawn over the 3D world
 
   // The size FittedFontSize last worked out, and what it was worked out for (see text_fit.h).
   mutable size_t fitKey = 0;
@@ -112,9 +112,9 @@ class PointerTarget : public Component {
 class WidgetListener {
  public:
   virtual void Clicked(const Button& button) = 0;
-  virtual void Held(const Button& button) = 0;        // `pressed` changed
+  virtual void Held(const Button& button) = 0;            // `pressed` changed
   virtual void Dragged(const PointerTarget& target) = 0;  // `held`, `pointer`, `offset` or `extent` changed
-  virtual void Slid(const Slider& slider) = 0;        // `value` changed
+  virtual void Slid(const Slider& slider) = 0;            // `value` changed
 
  protected:
   ~WidgetListener() = default;

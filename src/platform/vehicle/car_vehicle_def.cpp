@@ -7,7 +7,7 @@
 namespace ds {
 namespace {
 
-constexpr float kComAboveAxle = 0.12f;       // metres: low, so the cars stay planted in tight course turns
+constexpr float kComAboveAxle = 0.12f;  // metres: low, so the cars stay planted in tight course turns
 constexpr float kMinTopSpeedKmh = 105.0f;
 constexpr float kMaxTopSpeedKmh = 150.0f;
 constexpr float kGravity = 9.81f;

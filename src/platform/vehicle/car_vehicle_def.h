@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue cars of the mesh library as drivable vehicle definitions.
-// The car model's body space has its origin on the ground between the axles; a VehicleDef's frame is the centre of mass,
-// CentreOfMassHeight above that origin.
+// The car model's body space has its origin on the ground between the axles; a VehicleDef's frame is the centre of
+// mass, CentreOfMassHeight above that origin.
 #include "platform/mesh/car_model.h"
 #include "platform/vehicle/vehicle_def.h"
 

@@ -19,9 +19,7 @@ float WithDeadZone(float v, float deadZone, float full) {
   return v < 0.0f ? -magnitude : magnitude;
 }
 
-float MoveTowards(float value, float target, float step) {
-  return value + std::clamp(target - value, -step, step);
-}
+float MoveTowards(float value, float target, float step) { return value + std::clamp(target - value, -step, step); }
 
 }  // namespace
 
@@ -73,15 +71,9 @@ void ControlSchemes::Update(float dt) {
 DriveInput ControlSchemes::Output() const {
   DriveInput input{gas_ ? 1.0f : 0.0f, brake_ ? 1.0f : 0.0f, 0.0f, handbrake_};
   switch (scheme_) {
-    case ControlScheme::TouchButtons:
-      input.steer = buttonSteer_;
-      break;
-    case ControlScheme::Tilt:
-      input.steer = WithDeadZone(tiltDegrees_, kTiltDeadZone, kMaxTiltDegrees);
-      break;
-    case ControlScheme::SteeringWheel:
-      input.steer = wheelAngle_ / kMaxWheelDegrees;
-      break;
+    case ControlScheme::TouchButtons: input.steer = buttonSteer_; break;
+    case ControlScheme::Tilt: input.steer = WithDeadZone(tiltDegrees_, kTiltDeadZone, kMaxTiltDegrees); break;
+    case ControlScheme::SteeringWheel: input.steer = wheelAngle_ / kMaxWheelDegrees; break;
     case ControlScheme::Joystick: {
       input.steer = WithDeadZone(stick_.x, kStickDeadZone, 1.0f);
       const float y = WithDeadZone(stick_.y, kStickDeadZone, 1.0f);

@@ -15,12 +15,12 @@ enum class ControlScheme : int { TouchButtons = 0, Tilt = 1, SteeringWheel = 2, 
 
 class ControlSchemes {
  public:
-  static constexpr float kMaxTiltDegrees = 30.0f;   // device roll for full steer
-  static constexpr float kTiltDeadZone = 2.0f;      // degrees of roll ignored around level
-  static constexpr float kMaxWheelDegrees = 270.0f; // wheel turn for full steer
+  static constexpr float kMaxTiltDegrees = 30.0f;     // device roll for full steer
+  static constexpr float kTiltDeadZone = 2.0f;        // degrees of roll ignored around level
+  static constexpr float kMaxWheelDegrees = 270.0f;   // wheel turn for full steer
   static constexpr float kWheelReturnSpeed = 540.0f;  // degrees per second back to centre once let go
-  static constexpr float kButtonSteerRise = 3.0f;   // steer units per second while a button is held
-  static constexpr float kButtonSteerFall = 5.0f;   // ... back to centre once released
+  static constexpr float kButtonSteerRise = 3.0f;     // steer units per second while a button is held
+  static constexpr float kButtonSteerFall = 5.0f;     // ... back to centre once released
   static constexpr float kStickDeadZone = 0.1f;
 
   ControlScheme Scheme() const { return scheme_; }
@@ -54,7 +54,7 @@ class ControlSchemes {
   bool gas_ = false;
   bool brake_ = false;
   bool handbrake_ = false;
-  int steerButtons_ = 0;     // -1 left, 0 none or both, 1 right
+  int steerButtons_ = 0;  // -1 left, 0 none or both, 1 right
   float buttonSteer_ = 0.0f;
   float tiltDegrees_ = 0.0f;
   bool wheelHeld_ = false;

@@ -10,15 +10,15 @@
 namespace ds {
 namespace {
 
-constexpr float kLookAhead = 2.5f;       // metres ahead of the car the chase view looks at
-constexpr float kLookHeight = 1.0f;      // ... and above its origin
-constexpr float kCameraRadius = 0.3f;    // the sphere cast that keeps the chase camera out of walls
-constexpr float kWallGap = 0.05f;        // metres kept from what the cast hit
-constexpr float kBonnetPitch = -2.0f;    // degrees: the bonnet view looks slightly down the road
-constexpr float kParkingBack = 0.35f;    // of the height, the parking view sits behind the car to see its nose
+constexpr float kLookAhead = 2.5f;     // metres ahead of the car the chase view looks at
+constexpr float kLookHeight = 1.0f;    // ... and above its origin
+constexpr float kCameraRadius = 0.3f;  // the sphere cast that keeps the chase camera out of walls
+constexpr float kWallGap = 0.05f;      // metres kept from what the cast hit
+constexpr float kBonnetPitch = -2.0f;  // degrees: the bonnet view looks slightly down the road
+constexpr float kParkingBack = 0.35f;  // of the height, the parking view sits behind the car to see its nose
 constexpr float kShakeSeconds = 0.35f;
-constexpr float kShakeMetres = 0.12f;    // the largest sideways jolt of a shake of strength 1
-constexpr float kShakeDegrees = 1.6f;    // ... and its largest roll
+constexpr float kShakeMetres = 0.12f;  // the largest sideways jolt of a shake of strength 1
+constexpr float kShakeDegrees = 1.6f;  // ... and its largest roll
 
 Vec3 Flat(Vec3 v) {
   v.y = 0.0f;
@@ -90,8 +90,8 @@ void DrivingCamera::Follow(const VehicleController& car, float dt) {
   Quat carRotation = car.transform().rotation();
   if (Mat4 m; physics && physics->InterpolatedMatrix(car.gameObject(), physics->interpolationAlpha(), m)) {
     carPosition = Vec3(m[3]);
-    carRotation = glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])),
-                                           glm::normalize(Vec3(m[2]))));
+    carRotation =
+        glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])), glm::normalize(Vec3(m[2]))));
   }
   const Vec3 forward = Flat(carRotation * Vec3(0, 0, -1));
   const Vec3 up(0, 1, 0);

@@ -11,9 +11,7 @@ void Indicators::Set(int state) {
   state_ = next;
 }
 
-void Indicators::Toggle(IndicatorState which) {
-  Set(static_cast<int>(state_ == which ? IndicatorState::Off : which));
-}
+void Indicators::Toggle(IndicatorState which) { Set(static_cast<int>(state_ == which ? IndicatorState::Off : which)); }
 
 void Indicators::Advance(float dt) {
   if (!std::isfinite(dt) || dt <= 0.0f) return;

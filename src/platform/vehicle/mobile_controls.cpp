@@ -8,9 +8,9 @@
 namespace ds {
 namespace {
 
-constexpr float kTiltRate = 120.0f;        // degrees per second a player tilts the device by (keys, on the desktop)
+constexpr float kTiltRate = 120.0f;         // degrees per second a player tilts the device by (keys, on the desktop)
 constexpr float kReferenceWidth = 1920.0f;  // the canvas width the pointer's x is read against
-constexpr float kKnobTravel = 0.55f;       // of the base's half size the knob may move off centre
+constexpr float kKnobTravel = 0.55f;        // of the base's half size the knob may move off centre
 
 Quat TurnOnScreen(float clockwiseDegrees) { return glm::angleAxis(glm::radians(-clockwiseDegrees), Vec3(0, 0, 1)); }
 
@@ -124,7 +124,8 @@ void MobileControls::UpdateTilt(float dt) {
   else if (pointerTilts_) target = TiltAngleFromPointer(pointer.x, kReferenceWidth);
   tiltDegrees_ = MoveTowards(tiltDegrees_, target, kTiltRate * dt);
   schemes_.SetTiltAngle(tiltDegrees_);
-  if (GameObject* indicator = Widget("TiltIndicator")) indicator->transform().localRotation = TurnOnScreen(tiltDegrees_);
+  if (GameObject* indicator = Widget("TiltIndicator"))
+    indicator->transform().localRotation = TurnOnScreen(tiltDegrees_);
 }
 
 void MobileControls::UpdateWheel() {
@@ -148,7 +149,8 @@ void MobileControls::UpdateJoystick() {
   schemes_.SetStick({stick.x, -stick.y});
   GameObject* knob = base ? base->FindChild("Knob") : nullptr;
   const UIRect* area = base ? base->GetComponent<UIRect>() : nullptr;
-  if (UIRect* k = knob ? knob->GetComponent<UIRect>() : nullptr; k && area) k->position = stick * area->size * 0.5f * kKnobTravel;
+  if (UIRect* k = knob ? knob->GetComponent<UIRect>() : nullptr; k && area)
+    k->position = stick * area->size * 0.5f * kKnobTravel;
 }
 
 }  // namespace ds

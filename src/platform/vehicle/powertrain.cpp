@@ -38,8 +38,8 @@ float Powertrain::Step(const VehicleDef& def, float speed, float pedal, float dt
 
   const float ratio = (gear_ > 0 ? def.gearRatios[gear_ - 1] : def.reverseRatio) * def.finalDrive;
   const float coupledRpm = wheelRpm * ratio;
-  const float target = std::min(std::max(coupledRpm, def.idleRpm + pedal * (def.launchRpm - def.idleRpm)),
-                                def.redlineRpm);
+  const float target =
+      std::min(std::max(coupledRpm, def.idleRpm + pedal * (def.launchRpm - def.idleRpm)), def.redlineRpm);
   rpm_ += (target - rpm_) * std::min(1.0f, dt / kRpmResponse);
 
   if (shiftTimer_ > 0.0f || coupledRpm >= def.redlineRpm || pedal <= 0.0f) return 0.0f;

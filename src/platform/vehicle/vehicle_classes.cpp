@@ -4,9 +4,9 @@
 namespace ds {
 
 void RegisterVehicleClasses() {
-  for (const ClassInfo* c : {&VehicleController::StaticClass(), &MobileControls::StaticClass(),
-                             &DrivingCamera::StaticClass(), &CharacterMover::StaticClass(),
-                             &TouchControlsFade::StaticClass()})
+  for (const ClassInfo* c :
+       {&VehicleController::StaticClass(), &MobileControls::StaticClass(), &DrivingCamera::StaticClass(),
+        &CharacterMover::StaticClass(), &TouchControlsFade::StaticClass()})
     RegisterClass(*c);
 }
 

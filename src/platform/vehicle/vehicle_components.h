@@ -37,13 +37,13 @@ class VehicleController : public Component, public PhysicsStepper {
  public:
   std::string model = "hatchback";  // a car model name of the mesh library
   bool isPlayer = true;
-  std::vector<ObjectRef> wheels;    // FL, FR, RL, RR visuals, turned and spun to match the wheels
-  ObjectRef indicatorLeft;          // lamp objects shown and hidden as the indicators blink
+  std::vector<ObjectRef> wheels;  // FL, FR, RL, RR visuals, turned and spun to match the wheels
+  ObjectRef indicatorLeft;        // lamp objects shown and hidden as the indicators blink
   ObjectRef indicatorRight;
-  ObjectRef brakeLights;            // shown while the brakes are applied
-  ObjectRef reverseLights;          // shown while reverse is engaged
-  std::string volumeKey;            // stored float 0..1 that scales the car's sounds; empty: full volume
-  std::string engineVolumeKey;      // stored float 0..1 that scales the engine on top of that; empty: full
+  ObjectRef brakeLights;        // shown while the brakes are applied
+  ObjectRef reverseLights;      // shown while reverse is engaged
+  std::string volumeKey;        // stored float 0..1 that scales the car's sounds; empty: full volume
+  std::string engineVolumeKey;  // stored float 0..1 that scales the engine on top of that; empty: full
   float indicatorVolume = 0.6f;
   float engineVolume = 0.3f;
 
@@ -100,11 +100,11 @@ class VehicleController : public Component, public PhysicsStepper {
   Ref<AudioSource> tick_;
   Ref<AudioSource> engine_;
   Ref<AudioSource> horn_;
-  float recoilLeft_ = 0.0f;       // seconds the drive stays cut after a recoil
+  float recoilLeft_ = 0.0f;  // seconds the drive stays cut after a recoil
   bool braking_ = false;
-  int trackedIndicator_ = 0;      // the indicator state the turn below is measured for
+  int trackedIndicator_ = 0;  // the indicator state the turn below is measured for
   float turnDegrees_ = 0.0f;
-  float lastHeading_ = 0.0f;      // degrees, the car's heading at the previous frame
+  float lastHeading_ = 0.0f;  // degrees, the car's heading at the previous frame
   // Mirrors for the console.
   float speedShown_ = 0.0f;
   int gearShown_ = 1;

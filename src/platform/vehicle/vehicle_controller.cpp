@@ -16,12 +16,12 @@ namespace {
 
 constexpr float kEnginePitchIdle = 0.7f;  // engine loop pitch at idle; rises to idle + span at the redline
 constexpr float kEnginePitchSpan = 1.1f;
-constexpr float kPedalOn = 0.05f;           // a pedal pressed further than this counts as pressed (brake lamps)
-constexpr float kCancelTurnDegrees = 60.0f; // a turn this far the indicated way cancels the indicator ...
-constexpr float kCentredSteer = 0.2f;       // ... once the steering is back within this of straight ahead
-constexpr float kRestitution = 0.35f;       // of the speed into an obstacle that comes back out of it
-constexpr float kMinRebound = 1.2f;         // m/s: every recoil moves the car off at least this fast
-constexpr float kRecoilSeconds = 0.6f;      // the drive is cut this long after a recoil
+constexpr float kPedalOn = 0.05f;            // a pedal pressed further than this counts as pressed (brake lamps)
+constexpr float kCancelTurnDegrees = 60.0f;  // a turn this far the indicated way cancels the indicator ...
+constexpr float kCentredSteer = 0.2f;        // ... once the steering is back within this of straight ahead
+constexpr float kRestitution = 0.35f;        // of the speed into an obstacle that comes back out of it
+constexpr float kMinRebound = 1.2f;          // m/s: every recoil moves the car off at least this fast
+constexpr float kRecoilSeconds = 0.6f;       // the drive is cut this long after a recoil
 
 // Heading in degrees about +Y: 0 faces -Z, 90 faces -X, so a left turn raises it.
 float HeadingDegrees(const Quat& rotation) {
@@ -268,9 +268,7 @@ float VehicleController::StoredVolume(const std::string& key) const {
 
 // ---- Read-outs and indicators ---------------------------------------------------------------------------------------
 
-int VehicleController::indicatorState() const {
-  return model_ ? static_cast<int>(model_->GetIndicators().State()) : 0;
-}
+int VehicleController::indicatorState() const { return model_ ? static_cast<int>(model_->GetIndicators().State()) : 0; }
 
 bool VehicleController::indicatorLampLit() const { return model_ && model_->GetIndicators().LampOn(); }
 

@@ -44,7 +44,7 @@ struct VehicleDef {
   float rollingResistance = 0.015f;   // fraction of the weight
 
   // Engine: torque curve as (rpm, N m) points in rising rpm order, read by linear interpolation.
-  std::vector<glm::vec2> torqueCurve{{1000.0f, 95.0f}, {2000.0f, 115.0f}, {3500.0f, 130.0f},
+  std::vector<glm::vec2> torqueCurve{{1000.0f, 95.0f},  {2000.0f, 115.0f}, {3500.0f, 130.0f},
                                      {5000.0f, 125.0f}, {6000.0f, 110.0f}, {6500.0f, 95.0f}};
   float idleRpm = 900.0f;
   float launchRpm = 2200.0f;  // the clutch slips up to this while pulling away

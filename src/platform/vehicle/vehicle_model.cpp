@@ -110,8 +110,8 @@ void VehicleModel::Teleport(const Pose& pose) {
 
 void VehicleModel::ChooseDirection(float speed, float dt) {
   const bool reverse = powertrain_.Gear() == Powertrain::kReverse;
-  const bool asksOther = reverse ? input_.throttle > 0.0f && input_.brake == 0.0f
-                                 : input_.brake > 0.0f && input_.throttle == 0.0f;
+  const bool asksOther =
+      reverse ? input_.throttle > 0.0f && input_.brake == 0.0f : input_.brake > 0.0f && input_.throttle == 0.0f;
   if (!asksOther || std::abs(speed) >= kStandstillSpeed) {
     directionTimer_ = 0.0f;
     return;

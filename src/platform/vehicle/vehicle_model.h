@@ -65,8 +65,8 @@ class VehicleModel {
   DriveInput input_;
   Powertrain powertrain_;
   Indicators indicators_;
-  float steer_ = 0.0f;            // front wheel angle, radians, positive left
-  float directionTimer_ = 0.0f;   // seconds the pedal asking for the other direction has been held at rest
+  float steer_ = 0.0f;                     // front wheel angle, radians, positive left
+  float directionTimer_ = 0.0f;            // seconds the pedal asking for the other direction has been held at rest
   std::array<float, kWheelCount> spin_{};  // rolling angle of each wheel for drawing, radians
 };
 

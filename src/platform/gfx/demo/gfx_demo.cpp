@@ -95,7 +95,7 @@ std::vector<Placed> BuildScene(Renderer& renderer) {
   const MaterialId bark = Make(renderer, {0.4f, 0.28f, 0.18f, 1}, 0, 0.9f);
   const MaterialId leaves = Make(renderer, {0.3f, 0.55f, 0.22f, 1}, 0, 0.8f);
   const MaterialId shelterGlass = Make(renderer, {0.7f, 0.85f, 0.95f, 0.35f}, 0, 0.05f);
-  const glm::vec4 paints[] = {{0.8f, 0.1f, 0.1f, 1}, {0.1f, 0.3f, 0.8f, 1}, {0.95f, 0.95f, 0.95f, 1},
+  const glm::vec4 paints[] = {{0.8f, 0.1f, 0.1f, 1},    {0.1f, 0.3f, 0.8f, 1},   {0.95f, 0.95f, 0.95f, 1},
                               {0.15f, 0.15f, 0.15f, 1}, {0.95f, 0.75f, 0.1f, 1}, {0.1f, 0.6f, 0.35f, 1},
                               {0.6f, 0.6f, 0.65f, 1}};
 
@@ -150,10 +150,10 @@ void DrawPanel(UiRenderer& ui, glm::vec2 window, int coins) {
                  ui.FindSprite(i < 2 ? "star_full" : "star_empty"), {.preserveAspect = true});
   }
   const ScreenRect button{panel.x + 90 * scale, panel.y + 196 * scale, 200 * scale, 50 * scale};
-  ui.DrawImage(button, ui.FindSprite("button"), {.tint = {0.3f, 0.75f, 0.35f, 1}, .nineSlice = true,
-                                                 .borderScale = 0.5f * scale});
-  ui.DrawText(button, "Start", {.size = 26 * scale, .bold = true, .alignX = TextAlignX::Centre,
-                                .alignY = TextAlignY::Middle});
+  ui.DrawImage(button, ui.FindSprite("button"),
+               {.tint = {0.3f, 0.75f, 0.35f, 1}, .nineSlice = true, .borderScale = 0.5f * scale});
+  ui.DrawText(button, "Start",
+              {.size = 26 * scale, .bold = true, .alignX = TextAlignX::Centre, .alignY = TextAlignY::Middle});
 
   const ScreenRect purse{window.x - 200 * scale, 24 * scale, 176 * scale, 48 * scale};
   ui.DrawRect(purse, {0, 0, 0, 0.45f}, 24 * scale);
@@ -163,7 +163,10 @@ void DrawPanel(UiRenderer& ui, glm::vec2 window, int coins) {
   ui.DrawText({purse.x + 52 * scale, purse.y, purse.width - 64 * scale, purse.height}, text,
               {.size = 26 * scale, .bold = true, .alignX = TextAlignX::Right, .alignY = TextAlignY::Middle});
   ui.DrawText({0, window.y - 70 * scale, window.x, 50 * scale}, "Indicate left!",
-              {.size = 40 * scale, .bold = true, .color = {1, 0.85f, 0.2f, 1}, .alignX = TextAlignX::Centre,
+              {.size = 40 * scale,
+               .bold = true,
+               .color = {1, 0.85f, 0.2f, 1},
+               .alignX = TextAlignX::Centre,
                .effect = TextEffect::Outline});
 }
 
