@@ -114,7 +114,8 @@ void DesktopHost::ApplyGraphics() {
   const GraphicsOptions& graphics = session_->graphics();
   const GraphicsSettings s = Effective(graphics.settings(), graphics.limits());
   renderer_->SetQuality(ToRenderQuality(s, graphics.limits().software));
-  sceneTarget_->Configure(s.msaa, s.resolutionScale);
+  applied_ = s;
+  sceneWindow_ = {};                        // the scene target takes the new settings with the next Draw
   SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);  // some drivers refuse; the frame cap still paces the game
   pacer_.SetCap(s.frameCap);
   graphicsRevision_ = graphics.revision();
@@ -170,6 +171,11 @@ bool DesktopHost::Step(double dt) {
 void DesktopHost::Draw() {
   const glm::ivec2 pixels = window_->DrawableSize();
   if (pixels.x <= 0 || pixels.y <= 0) return;  // minimised
+  if (pixels != sceneWindow_) {
+    // Under Low the scene's scale follows the window's size.
+    sceneWindow_ = pixels;
+    sceneTarget_->Configure(applied_.msaa, SceneScale(applied_, pixels.x, pixels.y));
+  }
   World& world = session_->world();
   const glm::ivec2 scene = sceneTarget_->Begin(pixels);
   sceneDrawer_->Draw(world, scene.x, scene.y);

@@ -9,9 +9,12 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "app/frame_meter.h"
 #include "app/frame_pacer.h"
 #include "platform/host/session.h"
+#include "platform/render/graphics_settings.h"
 
 namespace ds {
 
@@ -74,6 +77,8 @@ class DesktopHost {
   bool closed_ = false;            // the player closed the window
   bool scripted_ = false;          // a script is running: player input is not passed on
   uint32_t graphicsRevision_ = 0;  // of the settings last applied
+  GraphicsSettings applied_;       // as the renderer uses them
+  glm::ivec2 sceneWindow_{0};      // the window size the scene target was last configured for
   FramePacer pacer_;
   bool overlay_ = false;
   FrameMeter meter_;

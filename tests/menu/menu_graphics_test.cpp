@@ -109,6 +109,33 @@ TEST_F(MenuGraphics, ChoicesTheRendererCannotUseAreNotOffered) {
   EXPECT_EQ(Value("Filtering"), "Off");
   EXPECT_EQ(Pref("GraphicsMsaa"), 0);
   EXPECT_NE(TextOf(std::string(kWindow) + "/Note"), "");
+  Press(std::string(kWindow) + "/Low");
+  EXPECT_EQ(Value("Resolution"), "Up to 720p");
+}
+
+// Low draws the scene with no more pixels than 720p, whatever the window; every other choice keeps its own scale.
+TEST(SceneScale, LowStopsAt720pAndTheOthersKeepTheChosenScale) {
+  GraphicsSettings low = ApplyPreset({}, GraphicsPreset::Low);
+  GraphicsSettings high = ApplyPreset({}, GraphicsPreset::High);
+  GraphicsSettings custom = high;
+  custom.preset = GraphicsPreset::Custom;
+  GraphicsSettings lowHalf = low;  // a stored Low below 720p's share stays where it is
+  lowHalf.resolutionScale = 0.5f;
+  struct Case {
+    const GraphicsSettings& settings;
+    int width, height;
+    float scale;
+  };
+  const Case cases[] = {
+      {low, 1280, 720, 1.0f},      {low, 800, 600, 1.0f},       {low, 1920, 1080, 2.0f / 3.0f},
+      {low, 2560, 1440, 0.5f},     {low, 3840, 2160, 1.0f / 3}, {low, 1920, 1200, 0.632456f},
+      {lowHalf, 1920, 1080, 0.5f}, {high, 1920, 1080, 1.0f},    {high, 3840, 2160, 1.0f},
+      {custom, 3840, 2160, 1.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(SceneScale(c.settings, c.width, c.height), c.scale, 1e-5f)
+        << PresetName(c.settings.preset) << " at " << c.width << " x " << c.height;
+  }
 }
 
 TEST_F(MenuGraphics, StoredValuesOffTheChoicesAreBroughtToTheNearestWithAnErrorLine) {

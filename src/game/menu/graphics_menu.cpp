@@ -189,7 +189,7 @@ void GraphicsMenu::Show() {
   SetText(drawDistanceValue, Metres(s.drawDistance));
   SetText(lightingValue, s.fullLighting ? "Full" : "Simple");
   SetText(antiAliasingValue, AntiAliasingText(s.msaa));
-  SetText(resolutionValue, Percent(s.resolutionScale));
+  SetText(resolutionValue, s.preset == GraphicsPreset::Low ? "Up to 720p" : Percent(s.resolutionScale));
   SetText(vsyncValue, s.vsync ? "On" : "Off");
   SetText(frameCapValue, FrameCapText(s.frameCap));
   SetText(note, limits.software ? "Drawn without a graphics card: anti-aliasing and texture filtering stay off." : "");

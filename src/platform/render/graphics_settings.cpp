@@ -118,6 +118,12 @@ GraphicsSettings Effective(GraphicsSettings settings, const GraphicsLimits& limi
   return settings;
 }
 
+float SceneScale(const GraphicsSettings& settings, int width, int height) {
+  const double pixels = static_cast<double>(width) * height;
+  if (settings.preset != GraphicsPreset::Low || pixels <= kLowScenePixels) return settings.resolutionScale;
+  return std::min(settings.resolutionScale, static_cast<float>(std::sqrt(kLowScenePixels / pixels)));
+}
+
 GraphicsOptions::GraphicsOptions(PrefsStore& prefs) : prefs_(prefs) {
   chosen_ = prefs_.HasKey(keys::kGraphicsPreset);
   if (!chosen_) return;

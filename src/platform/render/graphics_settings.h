@@ -60,6 +60,14 @@ std::string_view PresetName(GraphicsPreset preset);
 // `base` with the values of `preset` (Low, Medium or High; Custom returns `base` as it is). Vsync and the cap stay.
 GraphicsSettings ApplyPreset(GraphicsSettings base, GraphicsPreset preset);
 
+// The most pixels the Low preset draws the 3D scene with, whatever the window: 720p, what a software renderer holds
+// 60 fps at. The UI keeps the window's own resolution.
+inline constexpr double kLowScenePixels = 1280.0 * 720.0;
+
+// The share of a `width` × `height` window's pixels the 3D scene is drawn with: the chosen resolution scale, under
+// Low no more than kLowScenePixels allow. Custom and the other presets keep the chosen scale exactly.
+float SceneScale(const GraphicsSettings& settings, int width, int height);
+
 // What the renderer in use can do, so the settings screen offers only what takes effect. Until a host with a
 // renderer says (and in the headless host), every choice is offered.
 struct GraphicsLimits {
