@@ -2,6 +2,7 @@
 #include "game/examiner/examiner_generator.h"
 #include "game/examiner/examiner_switch.h"
 #include "game/examiner/licence_badges.h"
+#include "game/examiner/limit_readout.h"
 #include "game/examiner/test_sheet.h"
 #include "game/game_classes.h"
 #include "platform/core/reflection.h"
@@ -13,6 +14,7 @@ void RegisterExaminerClasses() {
   RegisterClass(TestSheet::StaticClass());
   RegisterClass(LicenceBadges::StaticClass());
   RegisterClass(ExaminerSwitch::StaticClass());
+  RegisterClass(LimitReadout::StaticClass());
   RegisterExaminerGenerators();
 }
 
