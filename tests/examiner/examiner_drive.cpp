@@ -7,9 +7,13 @@
 #include "game/course/level_file.h"
 #include "game/roads/road_map.h"
 #include "game/roads/road_network.h"
+#include "game/traffic/pedestrians.h"
+#include "game/traffic/traffic.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
 #include "platform/vehicle/vehicle_components.h"
+#include "platform/vehicle/vehicle_model.h"
 
 namespace ds::test {
 namespace {
@@ -27,13 +31,41 @@ VehicleController& ExaminerTest::Car() {
   return *car;
 }
 
-void ExaminerTest::Begin(int modeNo, int levelNo, const std::string& phase) {
-  Ok("pref set TrafficDensity string off");  // each rule on its own, on an empty road
+void ExaminerTest::Begin(int modeNo, int levelNo, const std::string& phase, const std::string& traffic) {
+  Ok("pref set TrafficDensity string " + traffic);
   StartCourse(modeNo, levelNo);
   if (modeNo != 3) CloseStartPage(modeNo, levelNo);
   Ok("set RoadMap.forcedPhase " + phase);
   Ok("set GameManager.timeRemaining 110");
   Ok("frames 1");
+}
+
+TrafficFlow* ExaminerTest::OnlyCars(int count) {
+  TrafficFlow* flow = nullptr;
+  for (Component* c : world().ComponentsOfType(Traffic::StaticClass()))
+    if (static_cast<Traffic*>(c)->flow()) flow = static_cast<Traffic*>(c)->flow();
+  if (!flow) return nullptr;
+  for (TrafficCar& car : flow->cars()) car.active = false;
+  Ok("frames 1");  // their bodies hidden and out of the way
+  flow->cars().resize(count);
+  for (TrafficCar& car : flow->cars()) car.active = false;  // one may have come on in that frame
+  return flow;
+}
+
+WalkerFlow* ExaminerTest::StillWalkers() {
+  WalkerFlow* flow = nullptr;
+  for (Component* c : world().ComponentsOfType(Pedestrians::StaticClass()))
+    if (static_cast<Pedestrians*>(c)->flow()) flow = static_cast<Pedestrians*>(c)->flow();
+  if (!flow) return nullptr;
+  for (Walker& w : flow->walkers()) {
+    w.leg = 0;
+    w.heading = 1;
+    w.t = 0.0f;
+    w.position = w.way[0];
+    w.walking = w.onRoad = false;
+    w.rest = 1e6f;
+  }
+  return flow;
 }
 
 void ExaminerTest::Place(const Lane& lane, float back, float kmh) {
@@ -62,6 +94,11 @@ float ExaminerTest::OverTheLine(const Lane& lane) {
   const float way =
       glm::dot(HeadingDirection(lane.heading), map->network().spans()[place.span].dir) >= 0.0f ? 1.0f : -1.0f;
   return -place.side * way;
+}
+
+float ExaminerTest::FrontLength() {
+  const VehicleDef& def = Car().vehicle()->Def();
+  return def.chassisHalfExtents.z - def.chassisOffset.z;
 }
 
 float ExaminerTest::Kmh() { return Car().speedKmh(); }

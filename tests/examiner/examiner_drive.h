@@ -9,8 +9,10 @@
 #include "platform/core/math.h"
 
 namespace ds {
+class TrafficFlow;
 class VehicleController;
-}
+class WalkerFlow;
+}  // namespace ds
 
 namespace ds::test {
 
@@ -23,8 +25,15 @@ struct Lane {
 
 class ExaminerTest : public CourseTest {
  protected:
-  // Starts a course and, in chapters one and two, closes its start page; the lights are held at `phase`.
-  void Begin(int modeNo, int levelNo, const std::string& phase = "green");
+  // Starts a course and, in chapters one and two, closes its start page; the lights are held at `phase`. Traffic
+  // is off, so each rule is tested on an empty road, unless `traffic` names another density.
+  void Begin(int modeNo, int levelNo, const std::string& phase = "green", const std::string& traffic = "off");
+  // The level's traffic with all its cars taken off the map and `count` empty slots left, for the case to fill
+  // with TrafficFlow::Place; with no slot free no other car comes on meanwhile. Null when the level has none.
+  TrafficFlow* OnlyCars(int count);
+  // The level's walkers, each standing still at the start of its way on the pavement, for the case to send the
+  // one it needs onto the road. Null when the level has none.
+  WalkerFlow* StillWalkers();
   // Stands the car on `lane`, `back` metres before its point, moving at `kmh` (the examiner starts afresh there).
   void Place(const Lane& lane, float back, float kmh);
   // One frame towards `kmh` on `lane`; the handbrake holds the car once it is to stand still.
@@ -35,6 +44,7 @@ class ExaminerTest : public CourseTest {
   // Sets the indicators as the stalk does: 0 off, 1 right, 2 left (for the indicator zone a case drives through).
   void Signal(int state);
   float Ahead(const Lane& lane);  // metres from the car to the lane's point, along the lane
+  float FrontLength();            // metres from the car's middle to its front
   float Kmh();
   // Metres the car's centre is over the centre line of the road it is on, looking along `lane` (negative: right of
   // it).

@@ -8,8 +8,12 @@
 #include "game/autopilot/autopilot.h"
 #include "game/course/game_manager.h"
 #include "game/guidance/instructions.h"
+#include "game/roads/road_map.h"
+#include "game/traffic/pedestrians.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_components.h"
+#include "platform/vehicle/vehicle_components.h"
+#include "platform/vehicle/vehicle_model.h"
 
 namespace ds::test {
 namespace {
@@ -111,6 +115,68 @@ TEST_P(AutopilotTest, DrivesTheCourseToItsFinishWithNoHitSignallingInEveryZone) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, AutopilotTest, ::testing::ValuesIn(AllCourses()), Name);
+
+// At a light it must stop for, the autopilot stands with its front short of the stop line, so the crossing the
+// traffic paints past the line is never under the car: at a red it comes up to, and at an amber that lights just
+// as it can still stop for it (the examiner's judgement), held on red after. City 1 has its crossing at the light;
+// city 21 has a STOP line a metre past its light's line, each asking the car to stop.
+TEST_F(CourseTest, AtALightTheAutopilotStopsWithItsFrontShortOfTheLineAndOffTheCrossing) {
+  struct Case {
+    const char* name;
+    int levelNo;
+    bool amber;
+  } cases[] = {
+      {"red in city 1", 0, false},
+      {"amber just in time to stop, in city 1", 0, true},
+      {"red at a STOP line and a light, city 21", 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartCourse(1, c.levelNo);
+    CloseStartPage(1, c.levelNo);
+    Ok(std::string("set RoadMap.forcedPhase ") + (c.amber ? "green" : "red"));
+    Ok("frames 1");
+    const Pedestrians* walkers = nullptr;  // the shown level's
+    for (Component* p : world().ComponentsOfType(Pedestrians::StaticClass()))
+      if (static_cast<Pedestrians*>(p)->flow()) walkers = static_cast<Pedestrians*>(p);
+    ASSERT_NE(walkers, nullptr) << "traffic paints the crossings at the lights";
+    const RoadMap* map = walkers->gameObject().GetComponent<RoadMap>();
+    ASSERT_NE(map, nullptr);
+    Ok("autopilot on");
+    VehicleController* car = VehicleController::ActivePlayer(world());
+    ASSERT_NE(car, nullptr);
+    const VehicleDef& def = car->vehicle()->Def();
+    const float front = def.chassisHalfExtents.z - def.chassisOffset.z;
+    const WayLine* line = nullptr;  // the light's line the car comes up to
+    int still = 0, amberFor = -1;
+    for (int frame = 0; frame < 60 * 60 && still < 60; ++frame) {
+      Ok("frames 1");
+      const Vec3 at = car->transform().position();
+      const float v = car->speedKmh() / 3.6f;
+      for (const StopLine& s : map->network().stopLines())
+        if (s.kind == StopKind::Signal && s.line.Beside(at) && s.line.DistanceAhead(at) > 0.0f &&
+            s.line.DistanceAhead(at) < 40.0f)
+          line = &s.line;
+      if (c.amber && amberFor < 0 && line && line->DistanceAhead(at) <= v * v / (2.0f * 3.5f) + 1.0f) {
+        Ok("set RoadMap.forcedPhase amber");
+        amberFor = 0;
+      }
+      if (amberFor >= 0 && ++amberFor == 60) Ok("set RoadMap.forcedPhase red");
+      still = line && std::fabs(v) < 0.05f ? still + 1 : 0;
+    }
+    ASSERT_EQ(still, 60) << "the car came to a stop at the light";
+    const Vec2 ahead = glm::normalize(Ground(car->transform().forward()));
+    const Vec3 at = car->transform().position();
+    const Vec3 nose = at + Vec3(ahead.x, 0.0f, ahead.y) * front;
+    EXPECT_GT(line->DistanceAhead(nose), 0.0f) << "the front is short of the stop line";
+    for (const Crossing& crossing : walkers->flow()->crossings()) {
+      EXPECT_FALSE(crossing.Covers(nose)) << "the front is off the crossing";
+      EXPECT_FALSE(crossing.Covers(at)) << "the car is off the crossing";
+    }
+    EXPECT_TRUE(Get("Examiner.faults").empty());
+    Ok("autopilot off");
+  }
+}
 
 }  // namespace
 }  // namespace ds::test

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game/course/level_file.h"
+#include "game/roads/lane_line.h"
+#include "game/roads/road_network.h"
 #include "game/signs/sign_boards.h"
 
 namespace ds::test {
@@ -165,6 +167,27 @@ TEST(LevelContent, TheRouteLeavesTheStartAndPassesEveryGateInOrderToTheFinish) {
     } else {
       EXPECT_GT(finish->along, passed) << "the finish comes before the last checkpoint";
     }
+  }
+}
+
+// On a road with a centre line the car starts wholly in the lane right of it, facing along the road, clear of
+// the line and of the kerb; on a one-way road, the way it runs. Decks and the open ground have no lanes.
+TEST(LevelContent, TheCarStartsInALawfulLane) {
+  ASSERT_LEVELS_LOAD();
+  const float halfWidth = LaneLineOptions{}.carHalfWidth;
+  for (const LevelDef& level : Levels().levels) {
+    SCOPED_TRACE(level.file);
+    const RoadNetwork roads(level);
+    const RoadPlace place = roads.Locate(level.start);
+    if (place.span < 0) continue;
+    const RoadSpan& span = roads.spans()[place.span];
+    const float along = glm::dot(span.dir, Facing(level.startHeading));
+    EXPECT_GT(std::fabs(along), 0.9f) << "the car at " << At(level.start) << " starts across its road";
+    if (span.oneWay) EXPECT_GT(along, 0.0f) << "the car starts facing the wrong way down a one-way road";
+    if (!span.twoWay) continue;
+    const float right = along >= 0.0f ? place.side : -place.side;  // of the centre line, where the car faces
+    EXPECT_GE(right - halfWidth, 0.0f) << "the car at " << At(level.start) << " starts on or over the centre line";
+    EXPECT_LE(right + halfWidth, span.halfWidth) << "the car at " << At(level.start) << " starts over the kerb";
   }
 }
 

@@ -139,7 +139,8 @@ void Autopilot::Drive(VehicleController& car, const RoadMap* map) {
   // Pedals: a speed the bends and the finish ahead allow, held with the throttle and the brake.
   float safe = follower_.SafeSpeed(points, at, cruiseKmh / 3.6f, kFinishSpeed, kDeceleration);
   if (map) {
-    safe = std::min(safe, lawful_.Allowed(*map, Along(at), std::abs(speed), dt, kDeceleration));
+    const float front = def.chassisHalfExtents.z - def.chassisOffset.z;  // the car's middle to its front
+    safe = std::min(safe, lawful_.Allowed(*map, Along(at), std::abs(speed), dt, kDeceleration, front));
     const Traffic* traffic = map->gameObject().GetComponent<Traffic>();
     const Pedestrians* walkers = map->gameObject().GetComponent<Pedestrians>();
     YieldView view;
@@ -148,6 +149,7 @@ void Autopilot::Drive(VehicleController& car, const RoadMap* map) {
     view.at = Along(at);
     view.position = at;
     view.speed = speed;
+    view.halfLength = front;
     safe = std::min(safe, TrafficAllows(traffic ? traffic->flow() : nullptr, walkers ? walkers->flow() : nullptr, view,
                                         kTrafficDeceleration));
   }

@@ -62,7 +62,7 @@ float LawfulSpeed::LimitAt(float along) const {
   return std::min(board, zone);
 }
 
-float LawfulSpeed::Allowed(const RoadMap& map, float along, float speed, float dt, float deceleration) {
+float LawfulSpeed::Allowed(const RoadMap& map, float along, float speed, float dt, float deceleration, float front) {
   auto reachable = [&](float there, float ahead) {
     return std::sqrt(there * there + 2.0f * deceleration * std::max(ahead, 0.0f));
   };
@@ -87,15 +87,17 @@ float LawfulSpeed::Allowed(const RoadMap& map, float along, float speed, float d
       hold = phase == SignalPhase::Red || phase == SignalPhase::RedAmber ||
              (phase == SignalPhase::Amber && stop.amber == 1);
       if (!hold) continue;
-    } else if (toLine <= kStandOff + 4.0f && speed < 0.1f) {
+    } else if (toLine - front <= kStandOff + 4.0f && speed < 0.1f) {
       stop.held += dt;  // stopped at the STOP line: a moment, then on
       if (stop.held >= kStopHold) {
         stop.done = true;
         continue;
       }
     }
-    // An amber it must stop for may need harder braking than usual, right up to the line.
-    const float room = stop.amber == 1 && stop.signal >= 0 ? std::max(toLine - 0.5f, 0.0f) : toLine - kStandOff;
+    // An amber it must stop for may need harder braking than usual, the front right up to the line (the crossing
+    // past a signal's line is never under the car).
+    const float room =
+        stop.amber == 1 && stop.signal >= 0 ? std::max(toLine - front - 0.5f, 0.0f) : toLine - front - kStandOff;
     const float braking = stop.amber == 1 && stop.signal >= 0 ? std::max(deceleration, amberBraking_) : deceleration;
     allowed = std::min(allowed, std::sqrt(2.0f * braking * std::max(room, 0.0f)));
   }

@@ -16,14 +16,15 @@ class LawfulSpeed {
  public:
   // Reads the boards and stop lines the line crosses. `table` may be null: then 50 km/h holds everywhere.
   void Prepare(const RoadMap& map, const std::vector<Vec3>& line, const MarkingTable* table);
-  // The fastest speed (m/s) allowed now at `along`, driving at `speed`, from which the car can still meet every
-  // limit and stop ahead at `deceleration`. Steps the stop-line states (call once a frame).
-  float Allowed(const RoadMap& map, float along, float speed, float dt, float deceleration);
+  // The fastest speed (m/s) allowed now at `along` (the car's middle), driving at `speed`, from which the car can
+  // still meet every limit and stop ahead at `deceleration` with its front, `front` metres ahead of its middle,
+  // short of every line it must stop at. Steps the stop-line states (call once a frame).
+  float Allowed(const RoadMap& map, float along, float speed, float dt, float deceleration, float front);
   // The limit (km/h) in force at `along`.
   float LimitAt(float along) const;
 
   static constexpr float kMarginKmh = 4.0f;  // kept under every limit
-  static constexpr float kStandOff = 3.0f;   // the car's centre stops this far short of a line
+  static constexpr float kStandOff = 1.5f;   // the car's front stops this far short of a line
   static constexpr float kStopHold = 1.0f;   // seconds at a standstill at a STOP line
 
  private:

@@ -111,7 +111,8 @@ class Examiner : public Component {
   void CheckIndicators(Vec3 at, int indicator, float dt, float travelled);
   void CheckHits(float kmh, Vec3 at);
   // Traffic and walkers (examiner_traffic.cpp): giving way at junctions, the gap to the car ahead, crossings.
-  void CheckTraffic(Vec3 from, Vec3 to, Vec2 heading, float kmh, float dt);
+  // `front`: metres from the car's middle to its front.
+  void CheckTraffic(Vec3 from, Vec3 to, Vec2 heading, float kmh, float dt, float front);
   // True when something stands in the car's own lane close ahead or beside it: a reason to be over the line.
   bool PassingObstacle(Vec3 at, Vec2 heading, const RoadSpan& span, float way) const;
 

@@ -9,6 +9,7 @@
 #include "game/roads/road_map.h"
 #include "platform/core/game_object.h"
 #include "platform/vehicle/vehicle_components.h"
+#include "platform/vehicle/vehicle_model.h"
 
 namespace ds {
 namespace {
@@ -84,7 +85,8 @@ void Examiner::Check(VehicleController& car, float dt) {
   CheckWays(from, at, heading, travelled);
   CheckIndicators(at, car.indicatorState(), dt, travelled);
   CheckHits(lastKmh_, at);
-  CheckTraffic(from, at, heading, kmh, dt);
+  const VehicleDef* def = car.vehicle() ? &car.vehicle()->Def() : nullptr;
+  CheckTraffic(from, at, heading, kmh, dt, def ? def->chassisHalfExtents.z - def->chassisOffset.z : 2.3f);
   last_ = at;
   lastKmh_ = kmh;
 }
