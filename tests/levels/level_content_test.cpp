@@ -183,7 +183,9 @@ TEST(LevelContent, TheCarStartsInALawfulLane) {
     const RoadSpan& span = roads.spans()[place.span];
     const float along = glm::dot(span.dir, Facing(level.startHeading));
     EXPECT_GT(std::fabs(along), 0.9f) << "the car at " << At(level.start) << " starts across its road";
-    if (span.oneWay) EXPECT_GT(along, 0.0f) << "the car starts facing the wrong way down a one-way road";
+    if (span.oneWay) {
+      EXPECT_GT(along, 0.0f) << "the car starts facing the wrong way down a one-way road";
+    }
     if (!span.twoWay) continue;
     const float right = along >= 0.0f ? place.side : -place.side;  // of the centre line, where the car faces
     EXPECT_GE(right - halfWidth, 0.0f) << "the car at " << At(level.start) << " starts on or over the centre line";
