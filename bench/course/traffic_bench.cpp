@@ -95,10 +95,11 @@ void BM_TrafficLogicPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficLogicPerFrame)->Arg(0)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
 
-// The busiest car park's traffic: its ramp car and the cars that pull out of its bays, drive the aisles and park
-// again, the player driving its route at 4 m/s; a minute of it, frame after frame.
+// A car park's traffic (the one with most cars in its bays, and the most crowded course): its ramp car and the cars
+// that pull out of its bays, drive the aisles and park again, the player driving its route at 4 m/s; a minute of
+// it, frame after frame.
 void BM_CarParkTrafficLogicPerFrame(benchmark::State& state) {
-  const LevelDef& level = Level(2, 14);
+  const LevelDef& level = Level(2, static_cast<int>(state.range(0)));
   const RoadNetwork roads(level);
   const std::vector<BayRow> rows = CarParkRows(level);
   const auto fresh = [&] {
@@ -131,7 +132,7 @@ void BM_CarParkTrafficLogicPerFrame(benchmark::State& state) {
   state.counters["cars"] = static_cast<double>(flow->cars().size());
   state.counters["moving"] = moving / std::max(1.0, steps);
 }
-BENCHMARK(BM_CarParkTrafficLogicPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarParkTrafficLogicPerFrame)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of a course, parked at the start with its clocks running, at each density.
 void CourseFrame(benchmark::State& state, int chapter, int level) {

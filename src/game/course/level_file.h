@@ -51,8 +51,6 @@ struct GateDef {
 // the traffic that drives on with `heading`.
 // Metres past a pedestrian-crossing board to the crossing itself, where its zebra is painted.
 inline constexpr float kCrossingPastBoard = 10.0f;
-// Metres from a parking bay's middle within which a point is in that bay.
-inline constexpr float kBaySnap = 1.5f;
 
 struct SignDef {
   std::string tag;  // one of the 29 board tags
@@ -71,6 +69,9 @@ struct ZoneDef {
   float width = 9.0f;
   float length = 20.0f;
 };
+
+// Metres from a parking bay's middle within which a point is in that bay.
+inline constexpr float kBaySnap = 1.5f;
 
 // A car park's traffic car parked in the bay at `at` that pulls out `after` seconds into the course: forwards (it
 // stands nose out) or, with `reverse`, backwards out of the bay it stands nose in.

@@ -5,7 +5,9 @@
 // At a junction a car waits at its line until it may go: on green (or an amber it cannot stop for), after a full
 // stop at a STOP line, when nothing with priority comes and the square is free and its exit has room. It yields to
 // the player's car wherever the two would meet. Cars come onto the map where lanes begin, leave where they end, and
-// a car stuck far from the player leaves too. Cars far from the player sleep: they are neither stepped nor shown.
+// a car stuck far from the player leaves too. In a car park, cars parked in its bays signal and pull out (forwards,
+// or reversing out and then driving off) when the aisle is clear and the player's car is not near, drive along the
+// aisle and park in another bay, where they stay. Cars far from the player sleep: they are neither stepped nor shown.
 //
 // Everything is seeded: the same level, seed and inputs give the same traffic, frame by frame.
 #include <cstdint>

@@ -252,8 +252,8 @@ float TrafficGraph::EnterAt(int from, int to) const {
 
 namespace {
 
-// From `at` along `ahead` for `straight` metres, or the other way round (`first` the straight), and a quarter turn
-// of kBayTurnRadius onto `turnTo`.
+// From `at` straight on along `ahead` for `straight` metres, then a quarter turn of kBayTurnRadius onto `turnTo`;
+// or, not `straightFirst`, the turn first and then the straight along `turnTo`.
 std::vector<Vec3> BayPath(Vec3 at, Vec2 ahead, Vec2 turnTo, float straight, bool straightFirst) {
   std::vector<Vec3> points{at};
   const auto add = [&](Vec2 p) { points.push_back({p.x, at.y, p.y}); };
