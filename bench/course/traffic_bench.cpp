@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "bench_session.h"
 #include "game/course/game_manager.h"
 #include "game/course/level_file.h"
+#include "game/traffic/car_park_bays.h"
 #include "game/traffic/traffic.h"
 #include "game/traffic/traffic_flow.h"
 #include "game/traffic/walkers.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 const CarSize kSizes[] = {{2.2f, 0.9f}, {2.4f, 0.95f}, {2.5f, 1.0f}};
 
-const LevelDef& BusiestCity() {
+const LevelDef& Level(int chapter, int index) {
   static const std::vector<LevelDef> levels = [] {
     std::vector<LevelDef> all;
     std::string error;
@@ -28,9 +30,11 @@ const LevelDef& BusiestCity() {
     return all;
   }();
   for (const LevelDef& level : levels)
-    if (level.chapter == 1 && level.index == 24) return level;
+    if (level.chapter == chapter && level.index == index) return level;
   return levels.front();
 }
+
+const LevelDef& BusiestCity() { return Level(1, 24); }
 
 // The player's car along the route at 10 m/s.
 RoadUser PlayerAt(const LevelDef& level, float metres) {
@@ -91,11 +95,50 @@ void BM_TrafficLogicPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficLogicPerFrame)->Arg(0)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
 
-// A whole frame of the busiest city course, parked at the start with its clocks running, at each density.
-void BM_CourseFrameWithTraffic(benchmark::State& state) {
+// A car park's traffic (the one with most cars in its bays, and the most crowded course): its ramp car and the cars
+// that pull out of its bays, drive the aisles and park again, the player driving its route at 4 m/s; a minute of
+// it, frame after frame.
+void BM_CarParkTrafficLogicPerFrame(benchmark::State& state) {
+  const LevelDef& level = Level(2, static_cast<int>(state.range(0)));
+  const RoadNetwork roads(level);
+  const std::vector<BayRow> rows = CarParkRows(level);
+  const auto fresh = [&] {
+    auto flow = std::make_unique<TrafficFlow>(roads, 1, 1, 4.5f, kSizes, PlayerAt(level, 0.0f), level.route);
+    flow->AddBays(rows, 3.0f, nullptr, 12);
+    return flow;
+  };
+  std::unique_ptr<TrafficFlow> flow = fresh();
+  float length = 0.0f;
+  for (size_t k = 0; k + 1 < level.route.size(); ++k)
+    length += glm::length(Ground(level.route[k + 1]) - Ground(level.route[k]));
+  int frame = 0;
+  double moving = 0.0, steps = 0.0;
+  for (auto _ : state) {
+    TrafficStep step;
+    step.dt = kDt;
+    step.clock = frame * kDt;
+    step.player = PlayerAt(level, std::fmod(4.0f * kDt * static_cast<float>(frame), length));
+    step.player.speed = 4.0f;
+    flow->Step(step);
+    for (const TrafficCar& car : flow->cars()) moving += car.active && !car.parked;
+    steps += 1.0;
+    if (++frame == 3600) {
+      state.PauseTiming();
+      flow = fresh();
+      frame = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["cars"] = static_cast<double>(flow->cars().size());
+  state.counters["moving"] = moving / std::max(1.0, steps);
+}
+BENCHMARK(BM_CarParkTrafficLogicPerFrame)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of a course, parked at the start with its clocks running, at each density.
+void CourseFrame(benchmark::State& state, int chapter, int level) {
   BenchSession s(DS_CONTENT_DIR);
   s.session->world().Service<PrefsStore>()->SetString("TrafficDensity", state.range(0) ? "normal" : "off");
-  s.StartCourse(1, 24);
+  s.StartCourse(chapter, level);
   std::string error;
   RunBinding(s.session->world(), "InstructionsHandle.DisableStartInstructionPanel", false, error);
   for (int i = 0; i < 120; ++i) s.session->world().Frame(BenchSession::kFrame);
@@ -104,7 +147,11 @@ void BM_CourseFrameWithTraffic(benchmark::State& state) {
     s.session->world().Frame(BenchSession::kFrame);
   }
 }
+// The busiest city course, and the busiest car park (three decks of bays and two ramps).
+void BM_CourseFrameWithTraffic(benchmark::State& state) { CourseFrame(state, 1, 24); }
+void BM_CarParkFrameWithTraffic(benchmark::State& state) { CourseFrame(state, 2, 14); }
 BENCHMARK(BM_CourseFrameWithTraffic)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarParkFrameWithTraffic)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ds

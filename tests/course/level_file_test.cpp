@@ -132,6 +132,12 @@ TEST(LevelFiles, BadContentIsRefusedWithTheFileThePlaceAndWhatWasExpected) {
       {"/traffic/cars", 61, "/traffic/cars: expected an integer from 0 to 60"},
       {"/traffic/buses", 2, "/traffic/buses: unknown key"},
       {"/traffic/crossings", Json::array({{{"at", Json::array({0})}}}), "/traffic/crossings/0/at: expected [x, z]"},
+      {"/traffic/pullouts", Json::array({{{"at", Json::array({0, -40})}}}),
+       "/traffic/pullouts/0/at: no parking bay here"},
+      {"/traffic/pullouts", Json::array({{{"at", Json::array({0, -40})}, {"after", -1}}}),
+       "/traffic/pullouts/0/after: expected a number from 0 to 600"},
+      {"/traffic/pullouts", Json::array({{{"at", Json::array({0, -40})}, {"reverse", 1}}}),
+       "/traffic/pullouts/0/reverse: expected true or false"},
       {"", Json::array(), "/: expected a level object"},
   };
   for (const Case& c : cases) {
@@ -258,6 +264,39 @@ TEST(LevelFiles, EachGameDrivesTheLevelFilesAsTheyAreWhenItStarts) {
     EXPECT_NEAR(car["position"][0].get<float>(), x, 0.01f) << "the car stands at the start the file has now";
   }
   std::filesystem::remove_all(content);
+}
+
+TEST(LevelFiles, CarParkPullOutsTakeABayOfTheirOwn) {
+  Json doc = Good();
+  doc["bays"] = Json::array({{{"at", Json::array({-3, -40})}, {"heading", 90}}, {{"at", Json::array({6, -30})}}});
+  const auto parse = [&](const Json& pullouts, std::string& error) {
+    doc["traffic"] = {{"pullouts", pullouts}};
+    LevelDef level;
+    const bool ok = ParseLevel(doc.dump(), "levels/bays.json", level, error);
+    return std::make_pair(ok, level);
+  };
+  std::string error;
+  const auto [ok, level] =
+      parse(Json::array({{{"at", Json::array({6.4, -30.3})}, {"after", 5}, {"reverse", true}}}), error);
+  ASSERT_TRUE(ok) << error;
+  ASSERT_EQ(level.traffic.pullouts.size(), 1u);
+  EXPECT_EQ(level.traffic.pullouts[0].at, Vec3(6.0f, 0.0f, -30.0f)) << "in the bay's middle";
+  EXPECT_EQ(level.traffic.pullouts[0].after, 5.0f);
+  EXPECT_TRUE(level.traffic.pullouts[0].reverse);
+  EXPECT_TRUE(level.traffic.pulloutsSet);
+  const struct {
+    Json pullouts;
+    const char* expected;
+  } bad[] = {
+      {Json::array({{{"at", Json::array({-3, -40})}}}), "/traffic/pullouts/0/at: an obstacle stands in this bay"},
+      {Json::array({{{"at", Json::array({6, -30})}}, {{"at", Json::array({6, -30.5})}}}),
+       "/traffic/pullouts/1/at: another pull-out has this bay"},
+      {Json::array({{{"at", Json::array({6, -30})}, {"when", 3}}}), "/traffic/pullouts/0/when: unknown key"},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(parse(c.pullouts, error).first) << c.expected;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
 }
 
 }  // namespace

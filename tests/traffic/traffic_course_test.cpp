@@ -1,6 +1,7 @@
 // Traffic in a real course, frame by frame: a queue at a red light, a hit on a traffic car, the density switched
 // off, and the same seed giving the same traffic.
 #include <algorithm>
+#include <tuple>
 
 #include "course_session.h"
 #include "game/course/game_manager.h"
@@ -114,19 +115,25 @@ TEST_F(TrafficCourseTest, TouchingATrafficCarCountsOneHitPerContact) {
 
 TEST_F(TrafficCourseTest, DensityOffLeavesTheCourseWithoutTrafficOrWalkers) {
   Ok("pref set TrafficDensity string off");
-  StartCity(24);
-  EXPECT_EQ(LiveTraffic(), nullptr);
-  const GameObject* level = world().FindObject("/ChapterOne/Level24");
-  ASSERT_NE(level, nullptr);
-  for (int i = 0; i < level->childCount(); ++i) {
-    const std::string& name = level->GetChild(i)->name();
-    EXPECT_NE(name.rfind("TrafficCar", 0), 0u) << name;
-    EXPECT_NE(name.rfind("Walker", 0), 0u) << name;
-    EXPECT_NE(name.rfind("Crossing", 0), 0u) << name;
+  // The busiest city course, and a car park whose bays would have cars pulling out.
+  for (const auto& [mode, index, path] : {std::tuple{1, 24, "/ChapterOne/Level24"}, {2, 13, "/ChapterTwo/Level13"}}) {
+    SCOPED_TRACE(path);
+    StartCourse(mode, index);
+    CloseStartPage(mode, index);
+    Ok("frames 1");
+    EXPECT_EQ(LiveTraffic(), nullptr);
+    const GameObject* level = world().FindObject(path);
+    ASSERT_NE(level, nullptr);
+    for (int i = 0; i < level->childCount(); ++i) {
+      const std::string& name = level->GetChild(i)->name();
+      EXPECT_NE(name.rfind("TrafficCar", 0), 0u) << name;
+      EXPECT_NE(name.rfind("Walker", 0), 0u) << name;
+      EXPECT_NE(name.rfind("Crossing", 0), 0u) << name;
+    }
+    for (Component* c : world().ComponentsOfType(Pedestrians::StaticClass()))
+      EXPECT_EQ(static_cast<Pedestrians*>(c)->flow(), nullptr);
+    EXPECT_EQ(Get("Traffic.density"), "off");
   }
-  for (Component* c : world().ComponentsOfType(Pedestrians::StaticClass()))
-    EXPECT_EQ(static_cast<Pedestrians*>(c)->flow(), nullptr);
-  EXPECT_EQ(Get("Traffic.density"), "off");
 }
 
 TEST_F(TrafficCourseTest, TheSameSeedGivesTheSameTrafficEveryRun) {

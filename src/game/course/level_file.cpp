@@ -284,7 +284,7 @@ class LevelReader {
   bool Traffic(const Json& doc, LevelDef& level) {
     if (!doc.contains("traffic")) return true;
     const Json& j = doc["traffic"];
-    static constexpr std::string_view kKeys[] = {"cars", "walkers", "spawns", "crossings"};
+    static constexpr std::string_view kKeys[] = {"cars", "walkers", "spawns", "crossings", "pullouts"};
     if (!j.is_object()) return Fail("/traffic", "expected {\"cars\": n, \"walkers\": n, \"spawns\": [...], ...}");
     TrafficDef& t = level.traffic;
     if (!KnownKeys(j, "/traffic", kKeys) || (j.contains("cars") && !Int(j, "/traffic", "cars", t.cars, 0, 60)) ||
@@ -300,7 +300,39 @@ class LevelReader {
       }
       return true;
     };
-    return places("spawns", t.spawns) && places("crossings", t.crossings);
+    return places("spawns", t.spawns) && places("crossings", t.crossings) && PullOuts(j, level);
+  }
+
+  // Each in a bay of its own that no parked car or the finish already takes.
+  bool PullOuts(const Json& j, LevelDef& level) {
+    if (!j.contains("pullouts")) return true;
+    static constexpr std::string_view kKeys[] = {"at", "after", "reverse"};
+    const Json& list = j["pullouts"];
+    if (!list.is_array() || list.size() > 50) return Fail("/traffic/pullouts", "expected a list of at most 50");
+    TrafficDef& t = level.traffic;
+    t.pulloutsSet = true;
+    const auto near = [](Vec3 a, Vec3 b) {
+      return glm::length(Vec2(a.x - b.x, a.z - b.z)) < kBaySnap && std::fabs(a.y - b.y) < 1.5f;
+    };
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string at = "/traffic/pullouts/" + std::to_string(i);
+      PullOutDef pull;
+      if (!list[i].is_object()) return Fail(at, "expected {\"at\": [x, z], \"after\": seconds, \"reverse\": bool}");
+      if (!KnownKeys(list[i], at, kKeys) || !Point(list[i], at, "at", pull.at) ||
+          !Number(list[i], at, "after", pull.after, 0.0f, 600.0f, false) || !Flag(list[i], at, "reverse", pull.reverse))
+        return false;
+      const auto bay =
+          std::find_if(level.bays.begin(), level.bays.end(), [&](const PieceDef& b) { return near(b.at, pull.at); });
+      if (bay == level.bays.end()) return Fail(at + "/at", "no parking bay here");
+      pull.at = bay->at;
+      for (const PieceDef& o : level.obstacles)
+        if (near(o.at, bay->at)) return Fail(at + "/at", "an obstacle stands in this bay");
+      if (near(level.finish.at, bay->at)) return Fail(at + "/at", "this is the finish bay");
+      for (const PullOutDef& other : t.pullouts)
+        if (near(other.at, bay->at)) return Fail(at + "/at", "another pull-out has this bay");
+      t.pullouts.push_back(pull);
+    }
+    return true;
   }
 
   bool Sign(const Json& j, const std::string& at, std::vector<SignDef>& out) {

@@ -70,14 +70,27 @@ struct ZoneDef {
   float length = 20.0f;
 };
 
+// Metres from a parking bay's middle within which a point is in that bay.
+inline constexpr float kBaySnap = 1.5f;
+
+// A car park's traffic car parked in the bay at `at` that pulls out `after` seconds into the course: forwards (it
+// stands nose out) or, with `reverse`, backwards out of the bay it stands nose in.
+struct PullOutDef {
+  Vec3 at{0.0f};
+  float after = 0.0f;
+  bool reverse = false;
+};
+
 // The level's traffic: how many cars and walkers at normal density (-1: as many as its roads call for), places
-// where cars come onto the map besides the lanes' own starts, and zebra crossings besides those the crossing
-// boards mark.
+// where cars come onto the map besides the lanes' own starts, zebra crossings besides those the crossing boards
+// mark, and in a car park the parked cars that pull out (none listed: as many as its bays call for).
 struct TrafficDef {
   int cars = -1;
   int walkers = -1;
   std::vector<GateDef> spawns;     // at, heading (the way cars drive off)
   std::vector<GateDef> crossings;  // at, heading (the way traffic drives over it), width
+  std::vector<PullOutDef> pullouts;
+  bool pulloutsSet = false;  // the file lists them (an empty list: none)
 };
 
 struct LevelDef {

@@ -8,6 +8,7 @@
 #include "game/course/level_file.h"
 #include "game/roads/road_map.h"
 #include "game/state/progress.h"
+#include "game/traffic/car_park_bays.h"
 #include "game/traffic/traffic_density.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -32,6 +33,8 @@ using Json = nlohmann::json;
 constexpr float kMetresPerCar = 70.0f;  // normal density: a car for this much lane in the city
 constexpr float kCityCruise = 13.0f;    // m/s: under the city's 50 km/h
 constexpr float kCarParkCruise = 4.5f;  // m/s: under the car park's 20 km/h
+constexpr float kAisleSpeed = 3.0f;     // m/s along the aisles between the bays
+constexpr int kBayCarsPerAisle = 2;     // car parks: parked cars that pull out, at normal density
 constexpr int kMostCars = 60;
 constexpr float kBlink = 0.8f;  // seconds of one indicator flash, on then off
 
@@ -120,9 +123,11 @@ void Traffic::Start() {
   if (!map || !map->level() || chosen == TrafficDensity::Off) return;
   map_ = Ref<RoadMap>(map);
   const LevelDef& level = *map->level();
-  const float cruise = level.area == "carpark" ? kCarParkCruise : kCityCruise;
+  const bool carPark = level.area == "carpark";
+  const float cruise = carPark ? kCarParkCruise : kCityCruise;
   const int count = DensityCount(chosen, NormalCars(level, TrafficGraph(map->network(), cruise)));
-  if (count <= 0) return;
+  const std::vector<BayRow> rows = carPark ? CarParkRows(level) : std::vector<BayRow>{};
+  if (count <= 0 && rows.empty()) return;
 
   std::vector<CarSize> sizes;
   for (const std::string& model : CarModelNames()) {
@@ -137,9 +142,21 @@ void Traffic::Start() {
   const uint64_t seed = world().random().seed() ^ (0x9e3779b97f4a7c15ull * (level.chapter * 100 + level.index + 1));
   flow_ = std::make_unique<TrafficFlow>(map->network(), seed, count, cruise, sizes, start, level.route);
   for (const GateDef& spawn : level.traffic.spawns) flow_->AddEntry(spawn.at, HeadingDirection(spawn.heading));
+  if (!rows.empty()) {
+    std::vector<BayCar> listed;
+    for (const PullOutDef& pull : level.traffic.pullouts) listed.push_back({pull.at, pull.after, pull.reverse});
+    listed.resize(DensityCount(chosen, static_cast<int>(listed.size())));
+    flow_->AddBays(rows, kAisleSpeed, level.traffic.pulloutsSet ? &listed : nullptr,
+                   DensityCount(chosen, kBayCarsPerAisle * static_cast<int>(rows.size())));
+  }
+  const int total = static_cast<int>(flow_->cars().size());
+  if (total == 0) {
+    flow_.reset();
+    return;
+  }
 
   Json nodes = Json::array();
-  for (int i = 0; i < count; ++i) nodes.push_back(CarNode(i));
+  for (int i = 0; i < total; ++i) nodes.push_back(CarNode(i));
   std::vector<NodeData> parsed;
   std::string error;
   if (!ParseNodes(nodes, level.file + " traffic", {}, parsed, error) ||
@@ -148,7 +165,7 @@ void Traffic::Start() {
     flow_.reset();
     return;
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < total; ++i) {
     Body body;
     GameObject* car = gameObject().FindChild("TrafficCar" + std::to_string(i));
     if (!car) continue;
@@ -195,11 +212,14 @@ void Traffic::Show() {
     if (!shown) continue;
     GameObject* object = body.car.get();
     if (!object) continue;
-    const float yaw = glm::degrees(std::atan2(-car.dir.x, -car.dir.y));
-    object->transform().SetPositionAndRotation(car.position, QuatFromEulerDegrees({0.0f, yaw, 0.0f}));
-    // Lamps: bit 0 left, 1 right, 2 brake.
+    if (!car.parked || !body.placed) {  // a parked car stays where it was put
+      const float yaw = glm::degrees(std::atan2(-car.dir.x, -car.dir.y));
+      object->transform().SetPositionAndRotation(car.position, QuatFromEulerDegrees({0.0f, yaw, 0.0f}));
+    }
+    body.placed = car.parked;
+    // Lamps: bit 0 left, 1 right, 2 brake (off in a parked car).
     const int lamps = (blinkOn && car.signal == 2 ? 1 : 0) | (blinkOn && car.signal == 1 ? 2 : 0) |
-                      (car.accel < -0.8f || car.v < 0.1f ? 4 : 0);
+                      (!car.parked && (car.accel < -0.8f || car.v < 0.1f) ? 4 : 0);
     if (lamps == body.lamps) continue;
     body.lamps = lamps;
     body.left.SetActive(lamps & 1);

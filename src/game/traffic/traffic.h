@@ -41,6 +41,7 @@ class Traffic : public Component {
   struct Body {
     ObjectRef car, left, right, brake;
     bool shown = false;
+    bool placed = false;  // parked where it stands: no need to move it each frame
     int lamps = -1;
   };
   std::unique_ptr<TrafficFlow> flow_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/traffic/car_park_bays.h"
+
 namespace ds {
 namespace {
 
@@ -240,12 +242,110 @@ int TrafficGraph::AddConnector(int from, int to, int junction) {
   return static_cast<int>(tracks_.size()) - 1;
 }
 
+float TrafficGraph::LeaveAt(int from, int to) const {
+  return to >= 0 && tracks_[to].intoBay ? tracks_[to].aisleAt : tracks_[from].length;
+}
+
+float TrafficGraph::EnterAt(int from, int to) const {
+  return tracks_[from].bay >= 0 && !tracks_[from].intoBay && to == tracks_[from].aisle ? tracks_[from].aisleAt : 0.0f;
+}
+
+namespace {
+
+// From `at` straight on along `ahead` for `straight` metres, then a quarter turn of kBayTurnRadius onto `turnTo`;
+// or, not `straightFirst`, the turn first and then the straight along `turnTo`.
+std::vector<Vec3> BayPath(Vec3 at, Vec2 ahead, Vec2 turnTo, float straight, bool straightFirst) {
+  std::vector<Vec3> points{at};
+  const auto add = [&](Vec2 p) { points.push_back({p.x, at.y, p.y}); };
+  Vec2 p = Ground(at);
+  if (straightFirst) add(p += ahead * straight);
+  constexpr int kSteps = 8;
+  const Vec2 centre = p + turnTo * kBayTurnRadius;
+  for (int k = 1; k <= kSteps; ++k) {
+    const float t = 0.5f * glm::pi<float>() * static_cast<float>(k) / kSteps;
+    add(centre - turnTo * (kBayTurnRadius * std::cos(t)) + ahead * (kBayTurnRadius * std::sin(t)));
+  }
+  if (!straightFirst) add(Ground(points.back()) + turnTo * straight);
+  return points;
+}
+
+}  // namespace
+
+void TrafficGraph::AddBays(const std::vector<BayRow>& rows, float speed) {
+  for (const BayRow& row : rows) {
+    TrafficTrack aisle;
+    aisle.points = {row.from, row.to};
+    aisle.speed = speed;
+    Measure(aisle);
+    tracks_.push_back(aisle);
+    const int a = static_cast<int>(tracks_.size()) - 1;
+    const Vec2 ahead = glm::normalize(Ground(row.to) - Ground(row.from));
+    const float straight = row.depth - kBayTurnRadius;
+    for (const CarParkBay& spot : row.bays) {
+      if (!spot.free) continue;
+      TrafficBay bay;
+      bay.at = spot.at;
+      bay.aisle = a;
+      bay.along = spot.along;
+      const int b = static_cast<int>(bays_.size());
+      const float r = kBayTurnRadius;
+      TrafficTrack way;
+      way.points = BayPath(spot.at, -row.into, ahead, straight, true);
+      way.turn = 1;
+      bay.out = AddBayWay(way, b, a, spot.along + r, row.into);
+      way.points = BayPath(spot.at, -row.into, -ahead, straight, true);
+      way.turn = 2;  // it drives off to the left of where it stood facing
+      way.reverse = true;
+      bay.back = AddBayWay(way, b, a, spot.along - r, row.into);
+      const Vec2 q = Ground(spot.at) - row.into * row.depth - ahead * r;
+      way = TrafficTrack{};
+      way.points = BayPath({q.x, spot.at.y, q.y}, ahead, row.into, straight, false);
+      way.turn = 1;
+      way.intoBay = true;
+      bay.in = AddBayWay(way, b, a, spot.along - r, row.into);
+      bays_.push_back(bay);
+    }
+  }
+}
+
+// A way between bay `bay` and aisle `aisle`: slow, and knowing where on it the car stands in the aisle (its middle
+// within a car's length of the aisle's line).
+int TrafficGraph::AddBayWay(TrafficTrack way, int bay, int aisle, float aisleAt, Vec2 into) {
+  constexpr float kInAisle = 4.0f;  // metres from the aisle's line to a car's middle that stands in it
+  constexpr float kSweep = 2.6f;    // metres a car's body reaches along the aisle past its middle's way
+  Measure(way);
+  way.bay = bay;
+  way.aisle = aisle;
+  way.aisleAt = aisleAt;
+  way.speed = way.reverse ? 1.3f : 2.2f;
+  const TrafficTrack& lane = tracks_[aisle];
+  const Vec2 ahead = glm::normalize(Ground(lane.points[1]) - Ground(lane.points[0]));
+  way.aisleFrom = 1e9f;
+  way.aisleTo = -1e9f;
+  way.inAisleFrom = way.length;
+  way.inAisleTo = 0.0f;
+  const Vec2 line = Ground(lane.points[0]);
+  for (float s = 0.0f;; s = std::min(s + 0.25f, way.length)) {
+    const Vec2 p = Ground(way.PointAt(s));
+    const float along = glm::dot(p - line, ahead);
+    way.aisleFrom = std::min(way.aisleFrom, along - kSweep);
+    way.aisleTo = std::max(way.aisleTo, along + kSweep);
+    if (glm::dot(p - line, into) < kInAisle) {
+      way.inAisleFrom = std::min(way.inAisleFrom, s);
+      way.inAisleTo = std::max(way.inAisleTo, s);
+    }
+    if (s >= way.length) break;
+  }
+  tracks_.push_back(std::move(way));
+  return static_cast<int>(tracks_.size()) - 1;
+}
+
 int TrafficGraph::PieceAt(Vec3 p, Vec2 dir, float reach, float& along) const {
   int best = -1;
   float bestSide = reach;
   for (size_t t = 0; t < tracks_.size(); ++t) {
     const TrafficTrack& track = tracks_[t];
-    if (track.connector) continue;
+    if (track.connector || track.bay >= 0) continue;
     for (size_t k = 0; k + 1 < track.points.size(); ++k) {
       const Vec2 a = Ground(track.points[k]), d = Ground(track.points[k + 1]) - a;
       const float l = glm::length(d);

@@ -33,9 +33,28 @@ struct TrafficTrack {
   Priority priority = Priority::Through;
   int signal = -1;     // Priority::Signal: the head that controls the piece
   bool entry = false;  // nothing leads into it: traffic comes onto the map here
+  // Car parks: the ways out of a bay onto its aisle and in from it. A car drives a way out from its start in the
+  // bay and comes onto the aisle at `aisleAt`; it takes a way in from the aisle at `aisleAt` and parks at its end.
+  int bay = -1;                                // ways out and in: the bay
+  int aisle = -1;                              // the aisle's track
+  bool intoBay = false;                        // the way in
+  bool reverse = false;                        // a way out driven backwards: the car stands nose in
+  float aisleAt = 0.0f;                        // metres along the aisle
+  float aisleFrom = 0.0f, aisleTo = 0.0f;      // metres along the aisle the car's body sweeps on this way
+  float inAisleFrom = 0.0f, inAisleTo = 0.0f;  // metres along this way while the car stands in the aisle
 
   // The point `s` metres along, and the direction of travel there.
   Vec3 PointAt(float s, Vec2* dir = nullptr) const;
+};
+
+struct BayRow;
+
+// A car park bay that traffic uses, with its three ways.
+struct TrafficBay {
+  Vec3 at{0.0f};
+  int aisle = -1;
+  float along = 0.0f;                // metres along the aisle to the bay's middle
+  int out = -1, back = -1, in = -1;  // the ways: out forwards, out in reverse, in
 };
 
 class TrafficGraph {
@@ -45,6 +64,12 @@ class TrafficGraph {
   TrafficGraph(const RoadNetwork& roads, float cruise);
 
   const std::vector<TrafficTrack>& tracks() const { return tracks_; }
+  const std::vector<TrafficBay>& bays() const { return bays_; }
+  // Adds an aisle along each row of bays and the ways out of and into each of its free bays.
+  void AddBays(const std::vector<BayRow>& rows, float speed);
+  // Metres along `from` at which a car leaves it for `to`, and along `to` at which it arrives.
+  float LeaveAt(int from, int to) const;
+  float EnterAt(int from, int to) const;
   // The lane piece a car at `p` heading along `dir` drives (within `reach` metres of its line), or -1;
   // `along` gets the metres along it.
   int PieceAt(Vec3 p, Vec2 dir, float reach, float& along) const;
@@ -58,7 +83,10 @@ class TrafficGraph {
   void Connect(const RoadNetwork& roads);
   int AddConnector(int from, int to, int junction);
 
+  int AddBayWay(TrafficTrack way, int bay, int aisle, float aisleAt, Vec2 into);
+
   std::vector<TrafficTrack> tracks_;
+  std::vector<TrafficBay> bays_;
   std::vector<int> startJunction_;  // per track: the junction a piece starts at, -1 when none
   std::vector<int> lane_;           // per track: the lane it belongs to (pieces)
   int lanes_ = 0;
