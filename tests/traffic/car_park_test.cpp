@@ -68,9 +68,10 @@ class CarParkTrafficTest : public CourseTest {
     const std::vector<TrafficCar>& cars = flow.cars();
     for (size_t a = 0; a < cars.size(); ++a)
       for (size_t b = a + 1; b < cars.size(); ++b)
-        if (cars[a].active && cars[b].active)
+        if (cars[a].active && cars[b].active) {
           ASSERT_FALSE(Overlap(cars[a], cars[b]))
               << a << " and " << b << " at frame " << frame << Describe(flow, a) << Describe(flow, b);
+        }
   }
   GameObject* PlayerCar() { return world().FindObject("/Cars/Car0"); }
   // The player's car stood at `at` on the ground floor, facing `dir`.
@@ -148,7 +149,9 @@ TEST_F(CarParkTrafficTest, CarsPullOutForwardsOrInReverseDriveAlongAndParkInAnot
         const bool back = glm::dot(moved, car.dir) < 0.0f;
         backwards = backwards || back;
         forwards = forwards || !back;
-        if (back) EXPECT_TRUE(Way(flow, k).reverse) << "backwards only out of the bay";
+        if (back) {
+          EXPECT_TRUE(Way(flow, k).reverse) << "backwards only out of the bay";
+        }
       }
       was = car.position;
       if (car.parked && Way(flow, k).intoBay) break;
