@@ -45,5 +45,27 @@ BENCHMARK(BM_Play)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// The busiest city course (chapter one, level 23) at 1280×720 on Low, with traffic off (0) and at normal (1): what
+// the cars and walkers cost a frame as the player sees it.
+void BM_PlayBusyCity(benchmark::State& state) {
+  const bool traffic = state.range(0) != 0;
+  const std::vector<std::string> prefs{"GraphicsPreset int 0",
+                                       std::string("TrafficDensity string ") + (traffic ? "normal" : "off")};
+  for (auto _ : state) {
+    testing::ResetPeakResident();
+    testing::PlayRun run(1280, 720, prefs);
+    if (!run.Open(1, 22)) {
+      state.SkipWithError(run.error().c_str());
+      return;
+    }
+    const testing::PlayStats stats = run.Play(20.0);
+    state.counters["fps"] = stats.FramesPerSecond();
+    state.counters["longest_ms"] = stats.longestFrameSeconds * 1000.0;
+    state.counters["main_share"] = stats.mainThreadSeconds / stats.wallSeconds;
+    state.counters["peak_mb"] = testing::PeakResidentMegabytes();
+  }
+}
+BENCHMARK(BM_PlayBusyCity)->Arg(0)->Arg(1)->ArgName("traffic")->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace ds

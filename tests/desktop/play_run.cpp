@@ -92,7 +92,7 @@ bool PlayRun::Run(const std::string& line) {
   return false;
 }
 
-bool PlayRun::Open(int chapter) {
+bool PlayRun::Open(int chapter, int level) {
   if (!host_) return false;
   // No consent form and no ad cards over what is measured; banners still show where the game puts them.
   if (!Run("ads consent status not-required")) return false;
@@ -100,10 +100,11 @@ bool PlayRun::Open(int chapter) {
   World& world = host_->session().world();
   if (chapter == 0) return world.LoadSceneNow(1, error_) && Run("frames 1");
   SharedMenuFields(world).modeNo = chapter;
-  SharedMenuFields(world).levelNo = 0;
+  SharedMenuFields(world).levelNo = level;
   if (!world.LoadSceneNow(2, error_) || !Run("frames 1")) return false;
-  if (chapter == 1 && !Run("press /Canvas/CityInstructions/Page0/Start")) return false;
-  if (chapter == 2 && !Run("press /Canvas/MultiStoryInstructions/Page0/Start")) return false;
+  const std::string page = "Page" + std::to_string(level) + "/Start";
+  if (chapter == 1 && !Run("press /Canvas/CityInstructions/" + page)) return false;
+  if (chapter == 2 && !Run("press /Canvas/MultiStoryInstructions/" + page)) return false;
   return Run("autopilot on");
 }
 

@@ -35,9 +35,9 @@ class PlayRun {
   PlayRun(const PlayRun&) = delete;
   PlayRun& operator=(const PlayRun&) = delete;
 
-  // Shows the menu (chapter 0) or the first course of chapter 1 to 3 with its start page closed and the autopilot
-  // driving. False with `error` set when that fails.
-  bool Open(int chapter);
+  // Shows the menu (chapter 0) or course `level` (from 0) of chapter 1 to 3 with its start page closed and the
+  // autopilot driving. False with `error` set when that fails.
+  bool Open(int chapter, int level = 0);
   // Plays `seconds` of game time at a fixed `dt`, drawing every frame; stops early after a frame that took longer
   // than `stopAfter` seconds of wall time.
   PlayStats Play(double seconds, double dt = 1.0 / 60.0, double stopAfter = 1e9);
