@@ -40,8 +40,7 @@ class SceneTarget {
   bool windowDepth_;
   int samples_ = 0;
   float scale_ = 1.0f;
-  bool direct_ = false;  // the buffers could not be made: drawn straight into the window
-
+  bool direct_ = false;             // the buffers could not be made: drawn straight into the window
   glm::ivec2 window_{0}, size_{0};  // what the buffers were made for
   Buffers scene_;                   // drawn into: multisampled when samples_ > 0
   Buffers resolved_;                // the multisampled scene resolved at its own size
