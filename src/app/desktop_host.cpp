@@ -58,6 +58,15 @@ void ReadWindowSize(WindowOptions& window) {
   }
 }
 
+// Whether the stored settings draw the 3D scene with fewer pixels than a window of this size has, so offscreen, and
+// the window itself needs no depth and stencil buffers (8 MB at 1920×1080 under Low on a software renderer, where
+// they are memory of ours). Multisampling is left out: a software renderer, where memory counts, draws without it,
+// straight into the window. On a first launch the window keeps them, as the preset is yet to be picked; should the
+// scene be drawn at the window's full size after all, the scene target draws it offscreen at that size.
+bool DrawsSceneOffscreen(const GraphicsOptions& graphics, const WindowOptions& window) {
+  return graphics.chosen() && SceneScale(graphics.settings(), window.width, window.height) < 1.0f;
+}
+
 std::filesystem::path DeviceIdFile(const HostOptions& options) {
   const std::filesystem::path prefs = options.prefsPath.empty() ? PrefsStore::DefaultPath() : options.prefsPath;
   return prefs.parent_path() / "device-id";
@@ -68,16 +77,17 @@ std::filesystem::path DeviceIdFile(const HostOptions& options) {
 std::unique_ptr<DesktopHost> DesktopHost::Create(const HostOptions& options,
                                                  const std::function<void(GameSession&)>& setup, std::string& error) {
   std::unique_ptr<DesktopHost> host(new DesktopHost());
+  host->session_ = GameSession::Create(options, std::make_unique<DesktopPlatform>(DeviceIdFile(options)), setup, error);
+  if (!host->session_) return nullptr;
+  GraphicsOptions& graphics = host->session_->graphics();
   WindowOptions windowOptions;
   ReadWindowSize(windowOptions);
   windowOptions.msaaSamples = 0;  // the scene target multisamples the 3D scene when the settings ask for it
+  windowOptions.depthBuffer = !DrawsSceneOffscreen(graphics, windowOptions);
   host->window_ = Window::Open(windowOptions, error);
   if (!host->window_) return nullptr;
-  host->session_ = GameSession::Create(options, std::make_unique<DesktopPlatform>(DeviceIdFile(options)), setup, error);
-  if (!host->session_) return nullptr;
 
   const RendererCaps caps = ReadRendererCaps();
-  GraphicsOptions& graphics = host->session_->graphics();
   GraphicsLimits limits;
   limits.software = caps.software;
   limits.renderer = caps.name;
@@ -92,7 +102,7 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const HostOptions& options,
   const GraphicsSettings settings = Effective(graphics.settings(), limits);
   host->renderer_ = Renderer::Create(options.contentDir, error, ToRenderQuality(settings, caps.software));
   if (!host->renderer_) return nullptr;
-  host->sceneTarget_ = std::make_unique<SceneTarget>();
+  host->sceneTarget_ = std::make_unique<SceneTarget>(host->window_->HasDepthBuffer());
   host->uiRenderer_ = UiRenderer::Create(options.contentDir, error);
   if (!host->uiRenderer_) return nullptr;
   host->ApplyGraphics();

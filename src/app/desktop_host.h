@@ -29,8 +29,9 @@ class Window;
 
 class DesktopHost {
  public:
-  // Opens the window (size from DS_WINDOW_SIZE="WIDTHxHEIGHT", else 1280×720), the renderers, the game session
-  // (`setup` installs the game) and the sound output. Null with a readable `error` when any but the sound fails.
+  // Opens the game session (`setup` installs the game), the window (size from DS_WINDOW_SIZE="WIDTHxHEIGHT", else
+  // 1280×720; its buffers as the stored graphics settings need them), the renderers and the sound output. Null with
+  // a readable `error` when any but the sound fails.
   static std::unique_ptr<DesktopHost> Create(const HostOptions& options, const std::function<void(GameSession&)>& setup,
                                              std::string& error);
   ~DesktopHost();

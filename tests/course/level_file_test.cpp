@@ -239,6 +239,38 @@ TEST(LevelFiles, ChaptersMustNumberTheirLevelsWithoutGapsOrRepeats) {
   EXPECT_NE(error.find("cannot read the level folder"), std::string::npos) << error;
 }
 
+// A folder of many files is read on several threads at once, yet loads as if read one by one: every level in order,
+// and of two bad files the error of the first by name.
+TEST(LevelFiles, ManyFilesLoadInOrderAndTheFirstBadFileNamesTheError) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ds-many-levels-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  constexpr int kFiles = 40;
+  for (int i = 0; i < kFiles; ++i) {
+    Json doc = Good();
+    doc["index"] = kFiles - 1 - i;  // file order is not level order
+    doc["name"] = "Course " + std::to_string(kFiles - 1 - i);
+    std::ofstream(dir / ("l" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".json")) << doc.dump();
+  }
+  std::vector<LevelDef> levels;
+  std::string error;
+  ASSERT_TRUE(LoadLevels(dir, levels, error)) << error;
+  ASSERT_EQ(levels.size(), static_cast<size_t>(kFiles));
+  for (int i = 0; i < kFiles; ++i) {
+    EXPECT_EQ(levels[i].index, i);
+    EXPECT_EQ(levels[i].name, "Course " + std::to_string(i));
+  }
+  std::ofstream(dir / "l31.json") << "{\"chapter\": 9}";
+  std::ofstream(dir / "l17.json") << "{not json";
+  EXPECT_FALSE(LoadLevels(dir, levels, error));
+  EXPECT_EQ(error, "levels/l17.json: not valid JSON");
+  std::filesystem::remove(dir / "l17.json");
+  EXPECT_FALSE(LoadLevels(dir, levels, error));
+  EXPECT_EQ(error, "levels/l31.json: /chapter: expected an integer from 1 to 3");
+  std::filesystem::remove_all(dir);
+}
+
 // The level files are read once per game, not once per process: a game started after a file changed drives the
 // changed course, and no game (or test) inherits another's levels.
 TEST(LevelFiles, EachGameDrivesTheLevelFilesAsTheyAreWhenItStarts) {

@@ -452,6 +452,33 @@ TEST_F(DesktopHostTest, AStoredChoiceIsKeptAtTheNextLaunch) {
   EXPECT_EQ(host_->renderer().Quality().shadowMapSize, 2048);
 }
 
+// Stored settings that draw the scene offscreen open a window without depth and stencil buffers of its own; the
+// scene still shows, lit and in depth order, and keeps showing when a change draws it at the window's full size.
+TEST_F(DesktopHostTest, ASceneDrawnOffscreenNeedsNoWindowDepthAndTheSettingsCanStillChange) {
+  {
+    std::string error;
+    auto store = PrefsStore::Open(options_.prefsPath, error);
+    ASSERT_TRUE(store) << error;
+    store->SetInt("GraphicsPreset", static_cast<int32_t>(GraphicsPreset::Custom));
+    store->SetFloat("GraphicsResolutionScale", 0.5f);
+  }
+  Open();
+  if (host_->renderer().Caps().software) {
+    EXPECT_FALSE(host_->window().HasDepthBuffer()) << "Mesa gives what was asked";
+  }
+  for (const float scale : {0.5f, 1.0f}) {
+    GraphicsSettings s = host_->session().graphics().settings();
+    s.resolutionScale = scale;
+    host_->session().graphics().Change(s);
+    Frames(1);
+    const Bitmap image = Shot();
+    ASSERT_EQ(image.width, kWidth);
+    const Rgb box = PixelAt(image, BoxOnCanvas());
+    EXPECT_GT(box.r, box.g + 40) << "the lit red box at scale " << scale;
+    EXPECT_TRUE(Near(PixelAt(image, kPress), kPink, 6)) << "the UI over it at scale " << scale;
+  }
+}
+
 TEST_F(DesktopHostTest, F3ShowsTheFrameTimeOverlay) {
   Open();
   const Bitmap before = Shot();

@@ -235,6 +235,30 @@ TEST_F(RendererTest, TheSceneTargetSmoothsEdgesWithSamplesAndStretchesAScaledSce
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A window without a depth buffer (asked for none because the settings draw the scene offscreen) still shows a scene
+// drawn at its full size: offscreen, at the window's size, nearer surfaces in front.
+TEST_F(RendererTest, AWindowWithoutDepthGetsTheFullSizeSceneOffscreen) {
+  const MaterialId red = Glowing({1, 0, 0}), blue = Glowing({0, 0, 1});
+  const RenderCamera camera = LookAt({0, 0, 3}, {0, 0, 0});
+  SceneTarget target(false);
+  const glm::ivec2 size = target.Begin({kWidth, kHeight});
+  EXPECT_EQ(size, glm::ivec2(kWidth, kHeight));
+  GLint drawnInto = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawnInto);
+  EXPECT_NE(drawnInto, 0) << "not the window's own framebuffer";
+  renderer_->BeginFrame(size.x, size.y);
+  renderer_->Submit(quad_, {&red, 1}, glm::mat4(1.0f));
+  renderer_->Submit(quad_, {&blue, 1}, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -1}), glm::vec3(4.0f)));
+  renderer_->Render(camera, Dark());
+  target.End();
+  const Bitmap image = Capture();
+  const glm::ivec2 centre = ToPixel(camera, {0, 0, 0}), beside = ToPixel(camera, {1.2f, 0, -1});
+  const Rgb front = PixelAt(image, centre.x, centre.y), behind = PixelAt(image, beside.x, beside.y);
+  EXPECT_TRUE(front.r > 200 && front.b < 20) << "the nearer quad in front";
+  EXPECT_TRUE(behind.b > 200 && behind.r < 20) << "the farther one around it";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(RendererTest, QualityIsBroughtIntoRangeAndToWhatTheDriverDoesWell) {
   const RenderQuality original = renderer_->Quality();
   renderer_->SetQuality({.shadowMapSize = 3000, .shadowDistance = NAN, .anisotropy = 64, .drawDistance = -5.0f});

@@ -1,8 +1,10 @@
 #include "game/course/level_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +29,10 @@ constexpr ListLimit kListLimits[] = {{"roads", 200}, {"decks", 500},      {"wall
                                      {"bays", 1000}, {"obstacles", 2000}, {"checkpoints", 100}, {"route", 2000},
                                      {"signs", 100}, {"indicators", 100}};
 constexpr size_t kMostRoadPoints = 1000;  // over all roads together
+
+// Level files are read on at most this many threads, one more for every few files.
+constexpr size_t kMostReaders = 8;
+constexpr size_t kFilesPerReader = 4;
 
 // Where the line from `p` to `q` crosses the gate's line (its trigger across the way), if it does within its
 // width and on its floor.
@@ -409,13 +415,30 @@ bool LoadLevels(const std::filesystem::path& dir, std::vector<LevelDef>& levels,
     return false;
   }
   std::sort(files.begin(), files.end());
-  levels.clear();
-  for (const std::filesystem::path& file : files) {
-    std::string text;
-    if (!ReadTextFile(file, text, error)) return false;
-    levels.emplace_back();
-    if (!ParseLevel(text, "levels/" + file.filename().string(), levels.back(), error)) return false;
+  // The files are read and parsed on a few threads at once (each file on its own is quick, there are many), and the
+  // error is that of the first bad file in name order, as if they were read one after another.
+  levels.assign(files.size(), LevelDef{});
+  std::vector<std::string> errors(files.size());
+  std::atomic<size_t> next{0};
+  const auto readFiles = [&] {
+    for (size_t i = next++; i < files.size(); i = next++) {
+      std::string text;
+      if (!ReadTextFile(files[i], text, errors[i])) continue;
+      ParseLevel(text, "levels/" + files[i].filename().string(), levels[i], errors[i]);
+    }
+  };
+  const size_t helpers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), kMostReaders) - 1;
+  {
+    std::vector<std::jthread> threads;
+    for (size_t t = 0; t < helpers && (t + 1) * kFilesPerReader < files.size(); ++t) threads.emplace_back(readFiles);
+    readFiles();
   }
+  for (const std::string& fileError : errors)
+    if (!fileError.empty()) {
+      error = fileError;
+      levels.clear();
+      return false;
+    }
   std::sort(levels.begin(), levels.end(), [](const LevelDef& a, const LevelDef& b) {
     return a.chapter != b.chapter ? a.chapter < b.chapter : a.index < b.index;
   });

@@ -1,19 +1,24 @@
 #include "platform/core/text_file.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace ds {
 
 bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "cannot read " + file.string();
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
+  // Read in one go into a string of the file's size: a string stream copies the text twice over.
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0)) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  text.resize(static_cast<size_t>(size));
+  in.read(text.data(), size);
+  text.resize(static_cast<size_t>(in.gcount()));
   return true;
 }
 

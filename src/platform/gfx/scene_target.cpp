@@ -21,6 +21,7 @@ void SceneTarget::Configure(int samples, float scale) {
   if (samples == samples_ && scale == scale_) return;
   samples_ = samples;
   scale_ = scale;
+  direct_ = false;
   made_ = false;  // made again, at the new count and size, by the next Begin
 }
 
@@ -52,11 +53,13 @@ glm::ivec2 SceneTarget::Begin(glm::ivec2 windowPixels) {
     size_ = glm::max(glm::ivec2(glm::round(glm::vec2(windowPixels) * scale_)), glm::ivec2(1));
     made_ = Make(scene_, size_, samples_, true) && (samples_ == 0 || Make(resolved_, size_, 0, false));
     if (!made_) {
-      // Drawing straight into the window still works; only the smoothing or the scaling is lost.
+      // Drawing straight into the window still works; only the smoothing or the scaling is lost (and, in a window
+      // without a depth buffer, the order of surfaces).
       LogError("graphics: cannot make a " + std::to_string(size_.x) + " x " + std::to_string(size_.y) + ", " +
                std::to_string(samples_) + "-sample scene buffer; drawing without it");
       samples_ = 0;
       scale_ = 1.0f;
+      direct_ = true;
       scene_ = Buffers{};
       resolved_ = Buffers{};
       glBindFramebuffer(GL_FRAMEBUFFER, 0);

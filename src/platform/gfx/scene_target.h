@@ -1,7 +1,8 @@
 #pragma once
-// Where the 3D scene is drawn: straight into the window's framebuffer, or, for multisampling or a resolution scale
-// below 1, into an offscreen framebuffer that is then resolved and stretched onto the window, under the UI, which
-// is always drawn at the window's own resolution. Needs a current OpenGL 3.3 core or ES 3.0 context for its life.
+// Where the 3D scene is drawn: straight into the window's framebuffer, or, for multisampling, a resolution scale
+// below 1 or a window without a depth buffer, into an offscreen framebuffer that is then resolved and stretched onto
+// the window, under the UI, which is always drawn at the window's own resolution (and needs no depth). Needs a
+// current OpenGL 3.3 core or ES 3.0 context for its life.
 #include <glm/vec2.hpp>
 
 #include "platform/gfx/gl_object.h"
@@ -10,7 +11,8 @@ namespace ds {
 
 class SceneTarget {
  public:
-  SceneTarget() = default;
+  // `windowDepth`: the window's framebuffer has a depth buffer, so a scene at its full size can be drawn into it.
+  explicit SceneTarget(bool windowDepth = true) : windowDepth_(windowDepth) {}
   SceneTarget(const SceneTarget&) = delete;
   SceneTarget& operator=(const SceneTarget&) = delete;
 
@@ -32,11 +34,13 @@ class SceneTarget {
     GlFramebuffer framebuffer;
     GlRenderbuffer colour, depth;
   };
-  bool Offscreen() const { return samples_ > 0 || scale_ < 1.0f; }
+  bool Offscreen() const { return !direct_ && (samples_ > 0 || scale_ < 1.0f || !windowDepth_); }
   static bool Make(Buffers& buffers, glm::ivec2 size, int samples, bool withDepth);
 
+  bool windowDepth_;
   int samples_ = 0;
   float scale_ = 1.0f;
+  bool direct_ = false;             // the buffers could not be made: drawn straight into the window
   glm::ivec2 window_{0}, size_{0};  // what the buffers were made for
   Buffers scene_;                   // drawn into: multisampled when samples_ > 0
   Buffers resolved_;                // the multisampled scene resolved at its own size

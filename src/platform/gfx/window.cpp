@@ -53,8 +53,8 @@ void RequestContext(const WindowOptions& options, int samples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.depthBuffer ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, options.depthBuffer ? 8 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
@@ -93,6 +93,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
             std::to_string(version / 10) + "." + std::to_string(version % 10);
     return nullptr;
   }
+  if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &window->depthBits_) != 0) window->depthBits_ = 0;
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // some drivers refuse; drawing still works
   SetIcon(window->window_);
   error.clear();

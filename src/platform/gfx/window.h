@@ -15,7 +15,8 @@ struct WindowOptions {
   int height = 720;
   std::string title = "Driving School";
   bool vsync = true;
-  int msaaSamples = 4;  // 0: none; falls back to none when the driver refuses
+  int msaaSamples = 4;      // 0: none; falls back to none when the driver refuses
+  bool depthBuffer = true;  // depth and stencil for drawing straight into the window
   bool openGlEs = false;
 };
 
@@ -47,6 +48,8 @@ class Window {
   // where multisampling costs several times the fill rate.
   bool IsSoftwareRendered() const;
   int MultisampleCount() const { return samples_; }
+  // Whether the window's own framebuffer has a depth buffer (the driver may give one unasked).
+  bool HasDepthBuffer() const { return depthBits_ > 0; }
   SDL_Window* Handle() const { return window_; }
 
  private:
@@ -57,6 +60,7 @@ class Window {
   bool fullscreen_ = false;
   bool openGlEs_ = false;
   int samples_ = 0;
+  int depthBits_ = 0;
 };
 
 }  // namespace ds
