@@ -15,18 +15,14 @@
 namespace ds {
 namespace {
 
-// Args: chapter (0 the menu), window width (16:9), graphics preset (0 Low, 1 Medium, 2 High; -1 none stored, so
-// the first launch picks one from the renderer).
-void BM_Play(benchmark::State& state) {
-  const int chapter = static_cast<int>(state.range(0));
-  const int width = static_cast<int>(state.range(1));
-  const int preset = static_cast<int>(state.range(2));
-  std::vector<std::string> prefs;
-  if (preset >= 0) prefs.push_back("GraphicsPreset int " + std::to_string(preset));
+// Plays 20 s of the menu (chapter 0) or of course `level` of a chapter in a window `width` wide (16:9) with a fresh
+// store holding `prefs`, and reports what it cost.
+void PlayAndReport(benchmark::State& state, int width, const std::vector<std::string>& prefs, int chapter,
+                   int level = 0) {
   for (auto _ : state) {
     testing::ResetPeakResident();
     testing::PlayRun run(width, width * 9 / 16, prefs);
-    if (!run.Open(chapter)) {
+    if (!run.Open(chapter, level)) {
       state.SkipWithError(run.error().c_str());
       return;
     }
@@ -39,6 +35,15 @@ void BM_Play(benchmark::State& state) {
     state.counters["peak_mb"] = testing::PeakResidentMegabytes();
   }
 }
+
+// Args: chapter (0 the menu), window width (16:9), graphics preset (0 Low, 1 Medium, 2 High; -1 none stored, so
+// the first launch picks one from the renderer).
+void BM_Play(benchmark::State& state) {
+  const int preset = static_cast<int>(state.range(2));
+  std::vector<std::string> prefs;
+  if (preset >= 0) prefs.push_back("GraphicsPreset int " + std::to_string(preset));
+  PlayAndReport(state, static_cast<int>(state.range(1)), prefs, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_Play)
     ->ArgsProduct({{0, 1, 2, 3}, {1280, 1920}, {0, 1, 2}})
     ->ArgNames({"chapter", "width", "preset"})
@@ -49,21 +54,8 @@ BENCHMARK(BM_Play)
 // the cars and walkers cost a frame as the player sees it.
 void BM_PlayBusyCity(benchmark::State& state) {
   const bool traffic = state.range(0) != 0;
-  const std::vector<std::string> prefs{"GraphicsPreset int 0",
-                                       std::string("TrafficDensity string ") + (traffic ? "normal" : "off")};
-  for (auto _ : state) {
-    testing::ResetPeakResident();
-    testing::PlayRun run(1280, 720, prefs);
-    if (!run.Open(1, 22)) {
-      state.SkipWithError(run.error().c_str());
-      return;
-    }
-    const testing::PlayStats stats = run.Play(20.0);
-    state.counters["fps"] = stats.FramesPerSecond();
-    state.counters["longest_ms"] = stats.longestFrameSeconds * 1000.0;
-    state.counters["main_share"] = stats.mainThreadSeconds / stats.wallSeconds;
-    state.counters["peak_mb"] = testing::PeakResidentMegabytes();
-  }
+  PlayAndReport(state, 1280,
+                {"GraphicsPreset int 0", std::string("TrafficDensity string ") + (traffic ? "normal" : "off")}, 1, 22);
 }
 BENCHMARK(BM_PlayBusyCity)->Arg(0)->Arg(1)->ArgName("traffic")->Iterations(1)->Unit(benchmark::kSecond);
 
