@@ -62,6 +62,10 @@ void BM_PlayBusyCity(benchmark::State& state) {
     state.counters["fps"] = stats.FramesPerSecond();
     state.counters["longest_ms"] = stats.longestFrameSeconds * 1000.0;
     state.counters["main_share"] = stats.mainThreadSeconds / stats.wallSeconds;
+    state.counters["draws"] = static_cast<double>(stats.drawCalls) / stats.frames;
+    state.counters["tris"] = static_cast<double>(stats.triangles) / stats.frames;
+    state.counters["shadow_draws"] = static_cast<double>(stats.shadowDrawCalls) / stats.frames;
+    state.counters["shadow_tris"] = static_cast<double>(stats.shadowTriangles) / stats.frames;
     state.counters["peak_mb"] = testing::PeakResidentMegabytes();
   }
 }
