@@ -2,7 +2,8 @@
 // driving), every frame drawn and shown in a real window (software GL under Xvfb). fps is frames over wall time at
 // a fixed 1/60 s game step; longest_ms the slowest frame; main_share the main thread's CPU time over the wall time
 // (the rest of a frame is the driver's rasterizer threads and the swap); cpu_ms the CPU time of all threads per
-// frame, the work a frame costs whatever else the machine is doing; rss_mb the resident size at the end and
+// frame, the work a frame costs whatever else the machine is doing; draws and tris what a frame hands the driver
+// in the main pass, shadow_draws and shadow_tris in the shadow map; rss_mb the resident size at the end and
 // peak_mb the most it reached from start-up on. Run one configuration per process for a clean peak
 // (--benchmark_filter), as scripts/measure-play does.
 #include <benchmark/benchmark.h>
@@ -31,6 +32,10 @@ void PlayAndReport(benchmark::State& state, int width, const std::vector<std::st
     state.counters["longest_ms"] = stats.longestFrameSeconds * 1000.0;
     state.counters["main_share"] = stats.mainThreadSeconds / stats.wallSeconds;
     state.counters["cpu_ms"] = stats.processSeconds * 1000.0 / stats.frames;
+    state.counters["draws"] = static_cast<double>(stats.drawCalls) / stats.frames;
+    state.counters["tris"] = static_cast<double>(stats.triangles) / stats.frames;
+    state.counters["shadow_draws"] = static_cast<double>(stats.shadowDrawCalls) / stats.frames;
+    state.counters["shadow_tris"] = static_cast<double>(stats.shadowTriangles) / stats.frames;
     state.counters["rss_mb"] = testing::ResidentMegabytes();
     state.counters["peak_mb"] = testing::PeakResidentMegabytes();
   }

@@ -30,7 +30,7 @@ double Seconds(clockid_t clock) {
 }
 
 // What the renderer spends for these settings. Software renderers shade every pixel on the CPU, so they draw the
-// depth of opaque surfaces first and shade each pixel once.
+// depth of opaque surfaces first and shade each pixel once, and on Low redraw the shadow map every other frame.
 RenderQuality ToRenderQuality(const GraphicsSettings& s, bool software) {
   RenderQuality q;
   q.shadowMapSize = s.shadowMapSize;
@@ -40,6 +40,7 @@ RenderQuality ToRenderQuality(const GraphicsSettings& s, bool software) {
   q.softShadows = s.shadowMapSize >= 2048;
   q.fullLighting = s.fullLighting;
   q.depthPrepass = software;
+  q.shadowInterval = software && s.preset == GraphicsPreset::Low ? 2 : 1;
   return q;
 }
 

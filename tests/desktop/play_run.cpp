@@ -13,6 +13,7 @@
 #include "game/state/progress.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/gfx/renderer.h"
 #include "platform/prefs/prefs_store.h"
 #include "x_display.h"
 
@@ -118,6 +119,11 @@ PlayStats PlayRun::Play(double seconds, double dt, double stopAfter) {
   const auto start = last;
   for (int i = 0; i < frames; ++i) {
     host_->Step(dt);
+    const RenderStats& scene = host_->renderer().Stats();
+    stats.drawCalls += scene.drawCalls;
+    stats.triangles += scene.triangles;
+    stats.shadowDrawCalls += scene.shadowDrawCalls;
+    stats.shadowTriangles += scene.shadowTriangles;
     const auto now = std::chrono::steady_clock::now();
     const double took = std::chrono::duration<double>(now - last).count();
     last = now;

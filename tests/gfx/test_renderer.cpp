@@ -163,6 +163,38 @@ TEST_F(RendererTest, QualityTurnsShadowsOffResizesThemAndCutsTheView) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(RendererTest, AShadowMapKeptForTwoFramesShowsTheCastersWhereTheyWereDrawn) {
+  RenderEnvironment environment;
+  environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);
+  MaterialDef concrete;
+  concrete.baseColor = glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
+  const MaterialId grey = renderer_->CreateMaterial(concrete);
+  const RenderCamera above = LookAt({0, 14, 8}, {0, 0, 0});
+  const glm::ivec2 shaded = ToPixel(above, {-3, 0, 0});
+  const glm::ivec2 lit = ToPixel(above, {3, 0, 0});
+  const auto frame = [&](float boxZ) {
+    const Bitmap image = Draw(above, environment, [&] {
+      renderer_->Submit(quad_, {&grey, 1}, Ground(60.0f));
+      renderer_->Submit(box_, {&grey, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, boxZ)));
+    });
+    return Luminance(PixelAt(image, shaded.x, shaded.y)) / Luminance(PixelAt(image, lit.x, lit.y));
+  };
+  const RenderQuality original = renderer_->Quality();
+  RenderQuality quality = original;
+  quality.shadowInterval = 2;
+  renderer_->SetQuality(quality);
+  // The box leaves the spot right after the map is drawn: its shadow stays one frame, then goes.
+  EXPECT_LT(frame(0.0f), 0.75f);
+  EXPECT_GT(renderer_->Stats().shadowDrawCalls, 0);
+  EXPECT_LT(frame(-40.0f), 0.75f) << "the kept map still holds the box";
+  EXPECT_EQ(renderer_->Stats().shadowDrawCalls, 0);
+  EXPECT_GT(frame(-40.0f), 0.97f) << "the map is drawn again on the next frame";
+  EXPECT_GT(renderer_->Stats().shadowDrawCalls, 0);
+  renderer_->SetQuality(original);
+  EXPECT_LT(frame(0.0f), 0.75f) << "every frame again";
+  EXPECT_GT(frame(-40.0f), 0.97f);
+}
+
 TEST_F(RendererTest, EveryLightingAndShadowVariantLightsTheSceneAndThePrepassChangesNoPixel) {
   RenderEnvironment environment;
   environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);
@@ -270,8 +302,9 @@ TEST_F(RendererTest, QualityIsBroughtIntoRangeAndToWhatTheDriverDoesWell) {
   if (renderer_->Caps().software) {
     EXPECT_EQ(q.anisotropy, 1) << "software renderers never filter anisotropically";
   }
-  renderer_->SetQuality({.shadowMapSize = 7, .shadowDistance = -1.0f, .anisotropy = 0});
+  renderer_->SetQuality({.shadowMapSize = 7, .shadowDistance = -1.0f, .anisotropy = 0, .shadowInterval = 0});
   EXPECT_EQ(renderer_->Quality().shadowMapSize, 256);
+  EXPECT_EQ(renderer_->Quality().shadowInterval, 1);
   EXPECT_EQ(renderer_->Quality().shadowDistance, 1.0f);
   EXPECT_EQ(renderer_->Quality().anisotropy, 1);
   renderer_->SetQuality(original);

@@ -140,6 +140,7 @@ RenderQuality Corrected(RenderQuality q, const RendererCaps& caps) {
   q.shadowDistance = std::clamp(finite(q.shadowDistance, 60.0f), 1.0f, 1000.0f);
   q.anisotropy = std::clamp(q.anisotropy, 1, caps.maxAnisotropy);
   q.drawDistance = std::clamp(finite(q.drawDistance, 0.0f), 0.0f, 100000.0f);
+  q.shadowInterval = std::clamp(q.shadowInterval, 1, 4);
   return q;
 }
 
@@ -161,6 +162,9 @@ struct Renderer::State {
   RenderQuality quality;
   GlTexture shadowMap;  // quality.shadowMapSize a side; 1 texel when there are no shadows, so it stays bindable
   GlFramebuffer shadowFramebuffer;
+  ShadowFit drawnFit{};      // what the shadow map was last drawn for
+  bool shadowDrawn = false;  // since the map was made or the quality changed
+  int shadowAge = 0;         // frames since it was drawn
   GlVertexArray emptyVertexArray;  // the sky's triangle comes from gl_VertexID alone
   GlBuffer instanceBuffer;
   size_t instanceCapacity = 0;
@@ -259,6 +263,7 @@ GlTexture Renderer::State::MakeSurfaceTexture(const Bitmap& image) const {
 }
 
 bool Renderer::State::MakeShadowMap(int size) {
+  shadowDrawn = false;
   shadowFramebuffer = GlFramebuffer();
   shadowMap = GlTexture();  // the old map goes before the new one is made, so the two never take memory together
   shadowMap = GlTexture::Create();
@@ -432,6 +437,7 @@ void Renderer::SetQuality(const RenderQuality& quality) {
     for (size_t i = 1; i < s.textures.size(); ++i) SetSurfaceAnisotropy(s.textures[i], next.anisotropy);
   }
   s.quality = next;
+  s.shadowDrawn = false;  // the next frame draws the map for the new quality
   std::string error;
   if (s.BuildSurface(SurfaceVariant(next), error)) {
     s.variant = SurfaceVariant(next);
@@ -572,6 +578,9 @@ void Renderer::State::DrawShadowPass(const ShadowFit& fit) {
     stats.shadowTriangles += static_cast<int>(mesh.indexCount / 3 * batch.instanceCount);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  drawnFit = fit;
+  shadowDrawn = true;
+  shadowAge = 0;
 }
 
 const Submesh& Renderer::State::DrawBatch(const Batch& batch) {
@@ -702,7 +711,10 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
     env.fogEnd *= squeeze;
   }
 
-  s.CollectItems(FrustumFromMatrix(viewProjection), s.quality.shadowMapSize > 0 ? &fit : nullptr, sunDirection, camera);
+  const bool shadows = s.quality.shadowMapSize > 0;
+  if (shadows) ++s.shadowAge;
+  const bool redrawShadows = shadows && (!s.shadowDrawn || s.shadowAge >= s.quality.shadowInterval);
+  s.CollectItems(FrustumFromMatrix(viewProjection), redrawShadows ? &fit : nullptr, sunDirection, camera);
   s.BuildBatches();
   s.UploadInstances();
 
@@ -711,7 +723,8 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (s.quality.shadowMapSize > 0) s.DrawShadowPass(fit);
+  if (redrawShadows) s.DrawShadowPass(fit);
+  const ShadowFit& litBy = shadows ? s.drawnFit : fit;
 
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, s.width, s.height);
@@ -726,7 +739,7 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
                                        [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
                           s.batches.begin());
   if (s.quality.depthPrepass) s.DrawDepthPrepass(viewProjection, firstTransparent);
-  s.SetFrameUniforms(viewProjection, camera, env, towardsSun, fit);
+  s.SetFrameUniforms(viewProjection, camera, env, towardsSun, litBy);
   s.DrawSurfaceBatches(0, firstTransparent);
   s.DrawSky(camera.view, projection, env, towardsSun);
 

@@ -58,6 +58,9 @@ struct RenderQuality {
   bool softShadows = true;       // four filtered shadow taps a pixel instead of one
   bool fullLighting = true;      // Cook-Torrance and a sky reflection instead of Lambert with a Blinn-Phong highlight
   bool depthPrepass = false;     // opaque depth first, so every pixel is shaded once: for fill-bound renderers
+  // Frames the sun's shadow map serves before it is drawn again, 1 to 4 (1: every frame). Between redraws, shadows
+  // show where their casters were when it was drawn: for software renderers, where a shadow pass is dear.
+  int shadowInterval = 1;
 };
 
 // What the driver of the current context does well.
