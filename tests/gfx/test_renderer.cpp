@@ -65,6 +65,12 @@ class RendererTest : public GlFixture {
     return environment;
   }
 
+  static MaterialId Concrete() {
+    MaterialDef concrete;
+    concrete.baseColor = glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
+    return renderer_->CreateMaterial(concrete);
+  }
+
   static MaterialId Glowing(glm::vec3 colour, float alpha = 1.0f) {
     MaterialDef material;
     material.baseColor = glm::vec4(0.0f, 0.0f, 0.0f, alpha);
@@ -85,9 +91,7 @@ MeshId RendererTest::box_, RendererTest::quad_, RendererTest::twoPartQuad_;
 TEST_F(RendererTest, SunSideIsBrighterAndTheBoxShadowsTheGround) {
   RenderEnvironment environment;
   environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);  // from +X, low: the shadow reaches to x = -5
-  MaterialDef concrete;
-  concrete.baseColor = glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
-  const MaterialId grey = renderer_->CreateMaterial(concrete);
+  const MaterialId grey = Concrete();
   const auto scene = [&] {
     renderer_->Submit(quad_, {&grey, 1}, Ground(60.0f));
     renderer_->Submit(box_, {&grey, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)));
@@ -119,9 +123,7 @@ TEST_F(RendererTest, SunSideIsBrighterAndTheBoxShadowsTheGround) {
 TEST_F(RendererTest, QualityTurnsShadowsOffResizesThemAndCutsTheView) {
   RenderEnvironment environment;
   environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);
-  MaterialDef concrete;
-  concrete.baseColor = glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
-  const MaterialId grey = renderer_->CreateMaterial(concrete);
+  const MaterialId grey = Concrete();
   const MaterialId red = Glowing({1, 0, 0});
   const RenderCamera above = LookAt({0, 14, 8}, {0, 0, 0});
   const auto scene = [&] {
@@ -166,9 +168,7 @@ TEST_F(RendererTest, QualityTurnsShadowsOffResizesThemAndCutsTheView) {
 TEST_F(RendererTest, AShadowMapKeptForTwoFramesShowsTheCastersWhereTheyWereDrawn) {
   RenderEnvironment environment;
   environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);
-  MaterialDef concrete;
-  concrete.baseColor = glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
-  const MaterialId grey = renderer_->CreateMaterial(concrete);
+  const MaterialId grey = Concrete();
   const RenderCamera above = LookAt({0, 14, 8}, {0, 0, 0});
   const glm::ivec2 shaded = ToPixel(above, {-3, 0, 0});
   const glm::ivec2 lit = ToPixel(above, {3, 0, 0});

@@ -162,9 +162,9 @@ struct Renderer::State {
   RenderQuality quality;
   GlTexture shadowMap;  // quality.shadowMapSize a side; 1 texel when there are no shadows, so it stays bindable
   GlFramebuffer shadowFramebuffer;
-  ShadowFit drawnFit{};      // what the shadow map was last drawn for
-  bool shadowDrawn = false;  // since the map was made or the quality changed
-  int shadowAge = 0;         // frames since it was drawn
+  ShadowFit drawnFit{};            // what the shadow map was last drawn for
+  bool shadowDrawn = false;        // since the map was made or the quality changed
+  int shadowAge = 0;               // frames since it was drawn
   GlVertexArray emptyVertexArray;  // the sky's triangle comes from gl_VertexID alone
   GlBuffer instanceBuffer;
   size_t instanceCapacity = 0;
