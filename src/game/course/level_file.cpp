@@ -10,6 +10,7 @@
 
 #include "game/course/level_pieces.h"
 #include "game/signs/sign_boards.h"
+#include "platform/core/json_field_reader.h"
 #include "platform/core/json_text.h"
 #include "platform/mesh/car_model.h"
 #include "scenes/scene_loader.h"
@@ -50,10 +51,9 @@ bool CrossesGate(Vec3 p, Vec3 q, const GateDef& gate) {
 }
 
 // Reads one level document, remembering where it is for messages.
-class LevelReader {
+class LevelReader : public JsonFieldReader {
  public:
-  explicit LevelReader(std::string label) : label_(std::move(label)) {}
-  const std::string& error() const { return error_; }
+  using JsonFieldReader::JsonFieldReader;
 
   bool Level(const Json& doc, LevelDef& level) {
     if (!doc.is_object()) return Fail("", "expected a level object");
@@ -75,7 +75,7 @@ class LevelReader {
     const Json& start = doc["start"];
     if (!start.is_object() || !KnownKeys(start, "/start", kPlaceKeys) || !Point(start, "/start", "at", level.start) ||
         !Angle(start, "/start", level.startHeading))
-      return error_.empty() ? Fail("/start", "expected {\"at\": [x, z], \"heading\": degrees}") : false;
+      return error().empty() ? Fail("/start", "expected {\"at\": [x, z], \"heading\": degrees}") : false;
 
     if (!List(doc, "roads", [&](const Json& j, const std::string& at) { return Road(j, at, level.roads); }) ||
         !List(doc, "decks", [&](const Json& j, const std::string& at) { return Deck(j, at, level.decks); }) ||
@@ -113,11 +113,6 @@ class LevelReader {
  private:
   enum class Kind { Scenery, Bay, Obstacle };
 
-  bool Fail(const std::string& where, const std::string& message) {
-    error_ = label_ + ": " + (where.empty() ? "/" : where) + ": " + message;
-    return false;
-  }
-
   template <size_t N>
   bool KnownKeys(const Json& j, const std::string& at, const std::string_view (&keys)[N]) {
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -141,16 +136,6 @@ class LevelReader {
     if (!j.contains(key)) return required ? Fail(where, "missing") : true;
     if (!j[key].is_string() || (required && j[key].get<std::string>().empty())) return Fail(where, "expected a text");
     out = j[key].get<std::string>();
-    return true;
-  }
-
-  bool Number(const Json& j, const std::string& at, const char* key, float& out, float lo, float hi, bool required) {
-    const std::string where = at + "/" + key;
-    if (!j.contains(key)) return required ? Fail(where, "missing") : true;
-    const Json& v = j[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-      return Fail(where, "expected a number from " + ShortNumber(lo) + " to " + ShortNumber(hi));
-    out = v.get<float>();
     return true;
   }
 
@@ -382,8 +367,6 @@ class LevelReader {
     return true;
   }
 
-  std::string label_;
-  std::string error_;
   size_t roadPoints_ = 0;
 };
 

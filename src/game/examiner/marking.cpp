@@ -1,9 +1,8 @@
 #include "game/examiner/marking.h"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_field_reader.h"
 #include "platform/core/json_text.h"
 #include "platform/core/text_file.h"
 
@@ -13,10 +12,9 @@ namespace {
 using Json = nlohmann::json;
 
 // Reads the table, remembering where it is for messages.
-class MarkingReader {
+class MarkingReader : public JsonFieldReader {
  public:
-  explicit MarkingReader(std::string label) : label_(std::move(label)) {}
-  const std::string& error() const { return error_; }
+  using JsonFieldReader::JsonFieldReader;
 
   bool Table(const Json& doc, MarkingTable& t) {
     if (!doc.is_object()) return Fail("", "expected a marking object");
@@ -35,7 +33,7 @@ class MarkingReader {
         MarkingTable::SlowZone z;
         if (!zone.is_object() || !Number(zone, at, "kmh", z.kmh, 5.0f, 200.0f) ||
             !Number(zone, at, "metres", z.metres, 1.0f, 1000.0f) || !Text(zone, at, "title", z.title))
-          return Fail(at, error_.empty() ? "expected {\"kmh\", \"metres\", \"title\"}" : Detail());
+          return Fail(at, error().empty() ? "expected {\"kmh\", \"metres\", \"title\"}" : Detail());
         t.slowZones[tag] = z;
       }
     const Json* s = Section(doc, "speeding");
@@ -119,14 +117,6 @@ class MarkingReader {
     if (!doc.contains(key)) return nullptr;
     return doc[key].is_object() ? &doc[key] : nullptr;
   }
-  bool Number(const Json& j, const std::string& at, const char* key, float& out, float lo, float hi) {
-    if (!j.contains(key)) return Fail(at + "/" + key, "missing");
-    const Json& v = j[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-      return Fail(at + "/" + key, "expected a number from " + ShortNumber(lo) + " to " + ShortNumber(hi));
-    out = v.get<float>();
-    return true;
-  }
   bool Text(const Json& j, const std::string& at, const char* key, std::string& out) {
     if (!j.contains(key) || !j[key].is_string()) return Fail(at + "/" + key, "expected a text");
     out = j[key].get<std::string>();
@@ -142,14 +132,8 @@ class MarkingReader {
       }
     return Fail(at + "/" + key, "expected \"minor\", \"serious\" or \"dangerous\"");
   }
-  bool Missing(const std::string& at) { return error_.empty() ? Fail(at, "expected an object") : false; }
-  std::string Detail() const { return error_.substr(error_.rfind(": ") + 2); }
-  bool Fail(const std::string& at, const std::string& what) {
-    error_ = label_ + ": " + (at.empty() ? "/" : at) + ": " + what;
-    return false;
-  }
-  std::string label_;
-  std::string error_;
+  bool Missing(const std::string& at) { return error().empty() ? Fail(at, "expected an object") : false; }
+  std::string Detail() const { return error().substr(error().rfind(": ") + 2); }
 };
 
 }  // namespace
