@@ -342,6 +342,11 @@ bool ParseNodes(const Json& nodes, const std::string& label, const std::filesyst
   return false;
 }
 
+bool InstantiateNodes(const Json& nodes, const std::string& label, GameObject& parent, std::string& error) {
+  std::vector<NodeData> parsed;
+  return ParseNodes(nodes, label, {}, parsed, error) && parent.world().Instantiate(parsed, parent, error);
+}
+
 std::unique_ptr<ContentSceneSource> ContentSceneSource::Open(const std::filesystem::path& contentDir,
                                                              std::string& error) {
   const std::filesystem::path index = contentDir / "scenes" / "scenes.json";

@@ -51,6 +51,8 @@ std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& 
 // Parses a list of nodes made at run time (`label` names their source in messages) into `out`.
 bool ParseNodes(const Json& nodes, const std::string& label, const std::filesystem::path& contentDir,
                 std::vector<NodeData>& out, std::string& error);
+// Parses nodes made at run time (their templates, if any, from no folder) and makes them children of `parent`.
+bool InstantiateNodes(const Json& nodes, const std::string& label, GameObject& parent, std::string& error);
 
 // The game's scenes by index, from content/scenes/scenes.json ({"scenes": ["startup.json", ...]}).
 // Parsed scenes are cached: a scene file is read once per run, and what its generators read is kept in cache().

@@ -8,7 +8,6 @@
 #include "game/course/level_file.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/core/scene_data.h"
 #include "platform/core/world.h"
 #include "scenes/scene_loader.h"
 
@@ -32,9 +31,7 @@ void LevelGeometry::Awake() {
   }
   for (const LevelDef& level : *all) {
     if (level.chapter != chapter || level.index != index) continue;
-    std::vector<NodeData> nodes;
-    if (!ParseNodes(BuildLevelGeometry(level), level.file, {}, nodes, error) ||
-        !world().Instantiate(nodes, gameObject(), error))
+    if (!InstantiateNodes(BuildLevelGeometry(level), level.file, gameObject(), error))
       LogError(gameObject().path() + ": no geometry: " + error);
     return;
   }

@@ -12,7 +12,6 @@
 #include "game/traffic/traffic_density.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/core/scene_data.h"
 #include "platform/core/world.h"
 #include "scenes/scene_loader.h"
 
@@ -113,10 +112,8 @@ void Pedestrians::Start() {
   for (size_t c = 0; c < flow_->crossings().size(); ++c)
     if (flow_->crossings()[c].signal >= 0 || c < level.traffic.crossings.size())
       nodes.push_back(Stripes(static_cast<int>(c), flow_->crossings()[c]));
-  std::vector<NodeData> parsed;
   std::string error;
-  if (!ParseNodes(nodes, level.file + " walkers", {}, parsed, error) ||
-      !world().Instantiate(parsed, gameObject(), error)) {
+  if (!InstantiateNodes(nodes, level.file + " walkers", gameObject(), error)) {
     LogError(gameObject().path() + ": no walkers: " + error);
     flow_.reset();
     return;

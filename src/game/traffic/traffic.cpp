@@ -12,7 +12,6 @@
 #include "game/traffic/traffic_density.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/core/scene_data.h"
 #include "platform/core/world.h"
 #include "platform/mesh/car_model.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -157,10 +156,8 @@ void Traffic::Start() {
 
   Json nodes = Json::array();
   for (int i = 0; i < total; ++i) nodes.push_back(CarNode(i));
-  std::vector<NodeData> parsed;
   std::string error;
-  if (!ParseNodes(nodes, level.file + " traffic", {}, parsed, error) ||
-      !world().Instantiate(parsed, gameObject(), error)) {
+  if (!InstantiateNodes(nodes, level.file + " traffic", gameObject(), error)) {
     LogError(gameObject().path() + ": no traffic: " + error);
     flow_.reset();
     return;
