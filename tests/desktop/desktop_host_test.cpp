@@ -385,12 +385,14 @@ TEST_F(DesktopHostTest, TheFirstLaunchPicksAPresetFromTheRendererAndChangesApply
   EXPECT_EQ(host_->renderer().Quality().shadowMapSize, graphics.settings().shadowMapSize);
   EXPECT_EQ(host_->renderer().Quality().depthPrepass, software);
   EXPECT_EQ(host_->renderer().Quality().shadowInterval, software ? 2 : 1) << "Low keeps its shadow map two frames";
+  EXPECT_EQ(host_->renderer().Quality().farDetailPixels, 1.0f) << "Low draws far details";
 
   graphics.Change(ApplyPreset(graphics.settings(), GraphicsPreset::High));
   Frames(1);
   EXPECT_EQ(host_->renderer().Quality().shadowMapSize, 2048);
   EXPECT_TRUE(host_->renderer().Quality().fullLighting);
   EXPECT_EQ(host_->renderer().Quality().shadowInterval, 1);
+  EXPECT_EQ(host_->renderer().Quality().farDetailPixels, software ? 1.0f : 0.0f) << "High on a GPU: full meshes";
   EXPECT_EQ(host_->renderer().Quality().anisotropy, software ? 1 : std::min(8, host_->renderer().Caps().maxAnisotropy));
 
   // The scene drawn at half the pixels and stretched: the picture keeps the window's size and its lit red box.

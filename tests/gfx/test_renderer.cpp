@@ -1,6 +1,7 @@
 // The 3D renderer drawn for real (Mesa under Xvfb) and checked by its pixels and its counters.
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -8,6 +9,7 @@
 
 #include "gl_fixture.h"
 #include "platform/gfx/scene_target.h"
+#include "platform/mesh/mesh_registry.h"
 #include "test_meshes.h"
 
 namespace ds::testing {
@@ -293,8 +295,10 @@ TEST_F(RendererTest, AWindowWithoutDepthGetsTheFullSizeSceneOffscreen) {
 
 TEST_F(RendererTest, QualityIsBroughtIntoRangeAndToWhatTheDriverDoesWell) {
   const RenderQuality original = renderer_->Quality();
-  renderer_->SetQuality({.shadowMapSize = 3000, .shadowDistance = NAN, .anisotropy = 64, .drawDistance = -5.0f});
+  renderer_->SetQuality(
+      {.shadowMapSize = 3000, .shadowDistance = NAN, .anisotropy = 64, .drawDistance = -5.0f, .farDetailPixels = NAN});
   const RenderQuality& q = renderer_->Quality();
+  EXPECT_EQ(q.farDetailPixels, 0.0f) << "not a number: always the full mesh";
   EXPECT_EQ(q.shadowMapSize, 4096) << "a power of two, no larger than 4096";
   EXPECT_EQ(q.shadowDistance, 60.0f);
   EXPECT_EQ(q.drawDistance, 0.0f);
@@ -307,6 +311,82 @@ TEST_F(RendererTest, QualityIsBroughtIntoRangeAndToWhatTheDriverDoesWell) {
   EXPECT_EQ(renderer_->Quality().shadowInterval, 1);
   EXPECT_EQ(renderer_->Quality().shadowDistance, 1.0f);
   EXPECT_EQ(renderer_->Quality().anisotropy, 1);
+  renderer_->SetQuality(original);
+}
+
+// A wheel drawn from its far detail once what that leaves out would cover less than the quality's pixels, at a
+// distance set by the detail's error, the screen's size and the wheel's scale; in the shadow map once it is less
+// than a texel. Past the switch the two look the same but for the odd edge pixel.
+TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetail) {
+  const char* const name = "car/sedan/wheel";
+  const MeshId wheel = renderer_->FindMesh(name);
+  const MeshId fullOnly = renderer_->AddMesh(GetMesh(name));  // the same mesh, with no far detail to draw
+  const FarDetail far = GetFarDetail(name);
+  ASSERT_NE(far.mesh, nullptr);
+  const auto triangles = [](const MeshData& mesh) { return static_cast<int>(mesh.indices.size() / 3); };
+  const int fullTriangles = triangles(GetMesh(name)), farTriangles = triangles(*far.mesh);
+  ASSERT_LT(farTriangles, fullTriangles / 2);
+
+  // The camera looks down -Z at the wheel; `distance` is to the nearest point of its bounds.
+  const float pixelsPerUnit = 0.5f * kHeight / std::tan(0.5f * RenderCamera{}.fovY);
+  const float switchAt = far.error * pixelsPerUnit;
+  const float depth = GetMesh(name).boundsMax.z;
+  const MaterialId grey = Concrete();
+  const RenderQuality original = renderer_->Quality();
+  const auto draw = [&](MeshId mesh, float distance, float scale, float farDetailPixels) {
+    RenderQuality quality = original;
+    quality.farDetailPixels = farDetailPixels;
+    renderer_->SetQuality(quality);
+    return Draw(LookAt({0, 0, distance + depth * scale}, {0, 0, 0}), EvenLight(), [&] {
+      renderer_->Submit(mesh, {&grey, 1}, glm::scale(glm::mat4(1.0f), glm::vec3(scale)));
+    });
+  };
+  struct Case {
+    const char* what;
+    float distance;  // in switch distances
+    float scale, farDetailPixels;
+    bool far;
+  };
+  const Case cases[] = {
+      {"short of the switch", 0.8f, 1.0f, 1.0f, false},
+      {"past the switch", 1.25f, 1.0f, 1.0f, true},
+      {"past it, full detail asked for", 1.25f, 1.0f, 0.0f, false},
+      {"three times as far, four times the size", 3.0f, 4.0f, 1.0f, false},
+      {"short of it, two pixels allowed", 0.8f, 1.0f, 2.0f, true},
+  };
+  for (const Case& c : cases) {
+    draw(wheel, c.distance * switchAt, c.scale, c.farDetailPixels);
+    EXPECT_EQ(renderer_->Stats().farDetails, c.far ? 1 : 0) << c.what;
+    EXPECT_EQ(renderer_->Stats().triangles, c.far ? farTriangles : fullTriangles) << c.what;
+  }
+
+  const Bitmap farImage = draw(wheel, 1.25f * switchAt, 1.0f, 1.0f);
+  const Bitmap fullImage = draw(fullOnly, 1.25f * switchAt, 1.0f, 1.0f);
+  const Rgb sky = PixelAt(fullImage, 0, 0);
+  int wheelPixels = 0, differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      wheelPixels += NearColour(PixelAt(fullImage, x, y), sky, 2) ? 0 : 1;
+      differing += NearColour(PixelAt(farImage, x, y), PixelAt(fullImage, x, y), 24) ? 0 : 1;
+    }
+  }
+  ASSERT_GT(wheelPixels, 200);
+  EXPECT_LT(differing, wheelPixels / 20) << "of " << wheelPixels << " wheel pixels";
+
+  RenderQuality coarse = original;
+  coarse.shadowMapSize = 512;
+  coarse.farDetailPixels = 1.0f;
+  for (const float farDetailPixels : {1.0f, 0.0f}) {
+    coarse.farDetailPixels = farDetailPixels;
+    renderer_->SetQuality(coarse);
+    Draw(LookAt({0, 2, 3}, {0, 0, 0}), RenderEnvironment{}, [&] {
+      renderer_->Submit(quad_, {&grey, 1}, Ground(20.0f), false);
+      renderer_->Submit(wheel, {&grey, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.4f, 0)));
+    });
+    EXPECT_EQ(renderer_->Stats().farDetails, 0) << "close to the camera";
+    EXPECT_EQ(renderer_->Stats().shadowTriangles, farDetailPixels > 0.0f ? farTriangles : fullTriangles)
+        << "a shadow texel is larger than what the far detail leaves out";
+  }
   renderer_->SetQuality(original);
 }
 

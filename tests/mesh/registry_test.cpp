@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/vector_relational.hpp>
 
 #include "mesh_checks.h"
 #include "platform/mesh/car_model.h"
@@ -24,6 +25,32 @@ TEST(MeshRegistry, EveryMeshIsWellFormed) {
     const double back = test::VisibleBackFaceShare(mesh);
     EXPECT_LT(back, 0.002) << name << " shows the back of " << back * 100 << "% of what is seen";
   }
+}
+
+// A far detail stands in for its mesh: the same parts in the same order for the same materials, well formed,
+// far fewer triangles, and inside the mesh's bounds give or take its error.
+TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
+  int withFar = 0;
+  for (const std::string& name : MeshNames()) {
+    const FarDetail far = GetFarDetail(name);
+    if (far.mesh == nullptr) continue;
+    ++withFar;
+    const MeshData& full = GetMesh(name);
+    EXPECT_EQ(test::SubmeshNames(*far.mesh), test::SubmeshNames(full)) << name;
+    EXPECT_TRUE(test::FindFaults(*far.mesh).empty())
+        << name << ": " << ::testing::PrintToString(test::FindFaults(*far.mesh));
+    EXPECT_LT(test::VisibleBackFaceShare(*far.mesh), 0.002) << name;
+    EXPECT_LT(far.mesh->indices.size(), full.indices.size() * 6 / 10) << name;
+    EXPECT_GT(far.error, 0.0f) << name;
+    EXPECT_LT(far.error, 0.05f) << name << ": a far detail close to its mesh";
+    const glm::vec3 slack(far.error + 1e-4f);
+    EXPECT_TRUE(glm::all(glm::greaterThanEqual(far.mesh->boundsMin, full.boundsMin - slack))) << name;
+    EXPECT_TRUE(glm::all(glm::lessThanEqual(far.mesh->boundsMax, full.boundsMax + slack))) << name;
+    EXPECT_EQ(&GetFarDetail(name).mesh->indices, &far.mesh->indices) << name << ": built once";
+  }
+  EXPECT_GE(withFar, 12) << "wheels, cones, spheres and buildings";
+  EXPECT_EQ(GetFarDetail("box").mesh, nullptr);
+  EXPECT_EQ(GetFarDetail("car/limo").mesh, nullptr);
 }
 
 TEST(MeshRegistry, NamesTheGameUses) {

@@ -16,6 +16,10 @@ struct GpuMesh {
   std::vector<Submesh> submeshes;  // never empty
   uint32_t indexCount = 0;
   BoundingBox bounds;  // from the vertices themselves, not trusted from the data
+  // A plainer mesh with the same parts (an index among the renderer's meshes), drawn where this one's detail is too
+  // small to see; 0: none. `farError` is how far its surface strays from this one's, in mesh units.
+  uint32_t far = 0;
+  float farError = 0.0f;
 };
 
 // The most parts a mesh may have (each takes one material slot).

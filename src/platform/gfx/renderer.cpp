@@ -65,6 +65,7 @@ struct Submission {
 
 struct DrawItem {
   uint64_t key;
+  uint32_t mesh;  // the submission's mesh or its far detail
   uint32_t submission;
   uint32_t submesh;
   uint32_t material;
@@ -101,6 +102,13 @@ constexpr int kFullLightingVariant = 2;
 struct SkyUniforms {
   GLint clipToDirection, skyZenith, skyHorizon, fogColor, towardsSun, sunColor;
 };
+
+// How much a model matrix enlarges its mesh at most.
+float LargestScale(const glm::mat4& model) {
+  return std::sqrt(
+      std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])), glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+}
 
 InstanceData MakeInstance(const glm::mat4& model) {
   const glm::mat3 linear(model);
@@ -141,6 +149,7 @@ RenderQuality Corrected(RenderQuality q, const RendererCaps& caps) {
   q.anisotropy = std::clamp(q.anisotropy, 1, caps.maxAnisotropy);
   q.drawDistance = std::clamp(finite(q.drawDistance, 0.0f), 0.0f, 100000.0f);
   q.shadowInterval = std::clamp(q.shadowInterval, 1, 4);
+  q.farDetailPixels = std::clamp(finite(q.farDetailPixels, 0.0f), 0.0f, 16.0f);
   return q;
 }
 
@@ -196,8 +205,10 @@ struct Renderer::State {
   uint32_t ResolveTexture(const std::string& name, const std::string& materialLabel);
   GpuMaterial ToGpu(MaterialDef material);
 
-  // `fit` null: no shadow casters are collected.
-  void CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection, const RenderCamera& camera);
+  // `fit` null: no shadow casters are collected. `pixelsPerUnit`: the screen size of a metre a metre ahead of the
+  // camera (at any distance when `perspective` is false), which picks far details.
+  void CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection, const RenderCamera& camera,
+                    float pixelsPerUnit, bool perspective);
   void BuildBatches();
   void UploadInstances();
   const SurfaceProgram& Surface() const { return surfaces[variant]; }
@@ -331,12 +342,26 @@ MeshId Renderer::FindMesh(std::string_view name) {
   } else {
     try {
       id = AddMesh(GetMesh(name));
+      if (const FarDetail far = GetFarDetail(name); id != MeshId::None && far.mesh != nullptr) LinkFarDetail(id, far);
     } catch (const std::exception& e) {  // a builder refusing its parameters
       LogError("renderer: mesh \"" + std::string(name) + "\" could not be built: " + e.what());
     }
   }
   s.meshesByName.emplace(std::string(name), id);
   return id;
+}
+
+void Renderer::LinkFarDetail(MeshId id, const FarDetail& far) {
+  State& s = *state_;
+  const auto index = static_cast<size_t>(id);
+  if (far.mesh->submeshes.size() != s.meshes[index].submeshes.size() || !(far.error >= 0.0f)) {
+    LogError("renderer: mesh \"" + far.mesh->name + "\" does not match its mesh's parts; the full mesh is drawn");
+    return;
+  }
+  const MeshId farId = AddMesh(*far.mesh);
+  if (farId == MeshId::None) return;
+  s.meshes[index].far = static_cast<uint32_t>(farId);
+  s.meshes[index].farError = far.error;
 }
 
 MeshId Renderer::AddMesh(const MeshData& mesh) {
@@ -473,7 +498,7 @@ void Renderer::Submit(MeshId mesh, std::span<const MaterialId> materials, const 
 }
 
 void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection,
-                                   const RenderCamera& camera) {
+                                   const RenderCamera& camera, float pixelsPerUnit, bool perspective) {
   items.clear();
   shadowItems.clear();
   boxes.clear();
@@ -492,6 +517,15 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
     lowestInView = std::min(lowestInView, box.min.y);
     const bool mirrored = glm::determinant(glm::mat3(submission.model)) < 0.0f;
     const float distance = glm::dot((box.min + box.max) * 0.5f - camera.position, forward);
+    uint32_t drawn = meshIndex;
+    if (mesh.far != 0 && quality.farDetailPixels > 0.0f) {
+      const float nearest = glm::length(glm::clamp(camera.position, box.min, box.max) - camera.position);
+      const float perUnit = perspective ? pixelsPerUnit / std::max(nearest, camera.nearPlane) : pixelsPerUnit;
+      if (mesh.farError * LargestScale(submission.model) * perUnit < quality.farDetailPixels) {
+        drawn = mesh.far;
+        ++stats.farDetails;
+      }
+    }
     for (uint32_t part = 0; part < mesh.submeshes.size(); ++part) {
       uint32_t material = 0;
       if (submission.materialCount > 0) {
@@ -503,9 +537,9 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
       if (materials[material].transparent) {
         key = kTransparentBit | (FarFirst(distance) << 20) | (i & 0xFFFFFu);
       } else {
-        key = (mirrored ? kMirroredBit : 0) | (uint64_t{material} << 32) | (uint64_t{meshIndex} << 8) | part;
+        key = (mirrored ? kMirroredBit : 0) | (uint64_t{material} << 32) | (uint64_t{drawn} << 8) | part;
       }
-      items.push_back(DrawItem{key, i, part, material});
+      items.push_back(DrawItem{key, drawn, i, part, material});
     }
   }
   if (fit == nullptr) return;
@@ -513,7 +547,11 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
   for (uint32_t i = 0; i < submissions.size(); ++i) {
     if (submissions[i].castsShadow && Intersects(light, boxes[i]) &&
         CastsIntoView(*fit, boxes[i], sunDirection, kCasterReach, lowestInView)) {
-      shadowItems.push_back(ShadowItem{static_cast<uint32_t>(submissions[i].mesh), i});
+      const auto meshIndex = static_cast<uint32_t>(submissions[i].mesh);
+      const GpuMesh& mesh = meshes[meshIndex];
+      const bool far = mesh.far != 0 && quality.farDetailPixels > 0.0f &&
+                       mesh.farError * LargestScale(submissions[i].model) < fit->texelSize;
+      shadowItems.push_back(ShadowItem{far ? mesh.far : meshIndex, i});
     }
   }
 }
@@ -537,8 +575,7 @@ void Renderer::State::BuildBatches() {
     const DrawItem& item = items[i];
     const bool joins = i > 0 && !(item.key & kTransparentBit) && item.key == items[i - 1].key;
     if (!joins) {
-      const auto mesh = static_cast<uint32_t>(submissions[item.submission].mesh);
-      batches.push_back(Batch{mesh, item.submesh, item.material, (item.key & kMirroredBit) != 0,
+      batches.push_back(Batch{item.mesh, item.submesh, item.material, (item.key & kMirroredBit) != 0,
                               static_cast<uint32_t>(instances.size()), 0});
     }
     ++batches.back().instanceCount;
@@ -714,7 +751,9 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
   const bool shadows = s.quality.shadowMapSize > 0;
   if (shadows) ++s.shadowAge;
   const bool redrawShadows = shadows && (!s.shadowDrawn || s.shadowAge >= s.quality.shadowInterval);
-  s.CollectItems(FrustumFromMatrix(viewProjection), redrawShadows ? &fit : nullptr, sunDirection, camera);
+  const bool perspective = projection[3][3] == 0.0f;
+  s.CollectItems(FrustumFromMatrix(viewProjection), redrawShadows ? &fit : nullptr, sunDirection, camera,
+                 projection[1][1] * 0.5f * static_cast<float>(s.height), perspective);
   s.BuildBatches();
   s.UploadInstances();
 

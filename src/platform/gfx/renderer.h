@@ -17,6 +17,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/material.h"
 #include "platform/mesh/mesh_data.h"
+#include "platform/mesh/mesh_registry.h"
 
 namespace ds {
 
@@ -58,6 +59,9 @@ struct RenderQuality {
   bool softShadows = true;       // four filtered shadow taps a pixel instead of one
   bool fullLighting = true;      // Cook-Torrance and a sky reflection instead of Lambert with a Blinn-Phong highlight
   bool depthPrepass = false;     // opaque depth first, so every pixel is shaded once: for fill-bound renderers
+  // Meshes with a far detail (FindMesh) draw it where what it leaves out would cover fewer pixels than this, and in
+  // the shadow map where it is less than a texel. 0: always the full mesh.
+  float farDetailPixels = 0.0f;
   // Frames the sun's shadow map serves before it is drawn again, 1 to 4 (1: every frame). Between redraws, shadows
   // show where their casters were when it was drawn: for software renderers, where a shadow pass is dear.
   int shadowInterval = 1;
@@ -76,6 +80,7 @@ struct RenderStats {
   int rejected = 0;         // Submit calls with an unknown mesh id
   int culled = 0;           // submissions wholly outside the view
   int instances = 0;        // mesh parts drawn in the main pass
+  int farDetails = 0;       // submissions drawn with their mesh's far detail (see FarDetail)
   int drawCalls = 0;        // main-pass draws; copies sharing mesh part and material count once
   int shadowDrawCalls = 0;  // shadow-map draws, one per mesh with casters in reach of the view
   int triangles = 0;        // triangles handed to the driver in the main pass
@@ -97,7 +102,8 @@ class Renderer {
 
   // ---- Resources (loading may touch disk; call outside the steady frame) ----
 
-  // The named procedural mesh, uploaded on first request. None (and one error line) for an unknown name.
+  // The named procedural mesh, uploaded on first request with its far detail, which is drawn instead wherever what
+  // it leaves out would cover less than a pixel. None (and one error line) for an unknown name.
   MeshId FindMesh(std::string_view name);
   // Uploads generated geometry. None (and one error line saying what is wrong) for bad data.
   MeshId AddMesh(const MeshData& mesh);
@@ -128,6 +134,7 @@ class Renderer {
  private:
   struct State;
   explicit Renderer(std::unique_ptr<State> state);
+  void LinkFarDetail(MeshId id, const FarDetail& far);
   std::unique_ptr<State> state_;
 };
 

@@ -1,9 +1,11 @@
 #include "platform/mesh/mesh_registry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <stdexcept>
 
 #include "platform/mesh/car_body.h"
@@ -15,12 +17,34 @@
 namespace ds {
 namespace {
 
-struct Entry {
-  std::string name;
-  std::function<MeshData()> build;
+struct Build {
+  std::function<MeshData()> make;
   std::once_flag once;
   MeshData mesh;
+
+  const MeshData& Get() {
+    std::call_once(once, [this] { mesh = make(); });
+    return mesh;
+  }
 };
+
+struct Entry {
+  std::string name;
+  Build full;
+  std::unique_ptr<Build> far;  // null: no far detail
+  float farError = 0.0f;
+};
+
+// The far detail of a mesh: how to make it, and how far its surface strays from the full mesh.
+struct Far {
+  std::function<MeshData()> make;
+  float error = 0.0f;
+};
+
+// The most a polygon of `segments` sides strays from the circle of `radius` it stands for.
+float RoundError(float radius, int segments) {
+  return radius * (1.0f - std::cos(std::numbers::pi_v<float> / static_cast<float>(segments)));
+}
 
 // Named, so a mesh knows what the registry calls it.
 std::function<MeshData()> Named(std::string name, std::function<MeshData()> build) {
@@ -38,22 +62,23 @@ class Registry {
     Add("rounded_box", [] { return MakeRoundedBox(glm::vec3(1.0f), 0.1f, 3); });
     Add("cylinder", [] { return MakeCylinder(0.5f, 1.0f, 24); });
     Add("cone", [] { return MakeCone(0.5f, 1.0f, 24); });
-    Add("sphere", [] { return MakeSphere(0.5f, 24, 16); });
+    Add("sphere", [] { return MakeSphere(0.5f, 24, 16); },
+        {[] { return MakeSphere(0.5f, 10, 6); }, RoundError(0.5f, 10)});
     Add("capsule", [] { return MakeCapsule(0.25f, 1.0f, 16, 8); });
     Add("plane", [] { return MakePlane({1.0f, 1.0f}, 10); });
     Add("wedge", [] { return MakeWedge(glm::vec3(1.0f)); });
     Add("torus", [] { return MakeTorus(0.4f, 0.1f, 32, 12); });
-    Add("wheel", [] { return MakeWheel(0.32f, 0.21f); });
+    AddWheel("wheel", 0.32f, 0.21f);
     for (const CarShape& shape : CarShapes()) {
       const std::string base = "car/" + shape.name;
       Add(base, [&shape] { return BuildCarBody(shape); });
-      Add(base + "/wheel", [&shape] { return MakeWheel(shape.wheelRadius, shape.wheelWidth); });
+      AddWheel(base + "/wheel", shape.wheelRadius, shape.wheelWidth);
       Add(base + "/indicator_left", [&shape] { return BuildCarIndicator(shape, CarSide::kLeft); });
       Add(base + "/indicator_right", [&shape] { return BuildCarIndicator(shape, CarSide::kRight); });
       Add(base + "/brake_lights", [&shape] { return BuildCarRearLamps(shape, RearLamps::kBrake); });
       Add(base + "/reverse_lights", [&shape] { return BuildCarRearLamps(shape, RearLamps::kReverse); });
     }
-    Add("prop/cone", MakeTrafficCone);
+    Add("prop/cone", [] { return MakeTrafficCone(); }, {[] { return MakeTrafficCone(6); }, RoundError(0.16f, 6)});
     Add("prop/barrier", MakeRoadBarrier);
     Add("prop/bollard", MakeBollard);
     Add("prop/jersey_barrier", MakeJerseyBarrier);
@@ -68,9 +93,9 @@ class Registry {
     Add("prop/tree", MakeTree);
     Add("prop/pine", MakePine);
     Add("prop/bush", MakeBush);
-    Add("prop/building", [] { return MakeBuildingBlock({12.0f, 10.0f, 12.0f}, 3.2f); });
-    Add("prop/building_small", [] { return MakeBuildingBlock({8.0f, 6.5f, 8.0f}, 3.2f); });
-    Add("prop/building_tall", [] { return MakeBuildingBlock({14.0f, 30.0f, 14.0f}, 3.2f); });
+    AddBuilding("prop/building", {12.0f, 10.0f, 12.0f});
+    AddBuilding("prop/building_small", {8.0f, 6.5f, 8.0f});
+    AddBuilding("prop/building_tall", {14.0f, 30.0f, 14.0f});
     Add("prop/bench", MakeBench);
     Add("prop/bin", MakeBin);
     Add("prop/fuel_pump", MakeFuelPump);
@@ -93,11 +118,28 @@ class Registry {
   }
 
  private:
-  void Add(std::string name, std::function<MeshData()> build) {
+  void Add(std::string name, std::function<MeshData()> build, Far far = {}) {
     auto entry = std::make_unique<Entry>();
-    entry->build = Named(name, std::move(build));
+    entry->full.make = Named(name, std::move(build));
+    if (far.make) {
+      entry->far = std::make_unique<Build>();
+      entry->far->make = Named(name + " (far)", std::move(far.make));
+      entry->farError = far.error;
+    }
     entry->name = std::move(name);
     entries_.push_back(std::move(entry));
+  }
+
+  void AddWheel(std::string name, float radius, float width) {
+    constexpr int kFarSegments = 10;
+    Add(std::move(name), [=] { return MakeWheel(radius, width); },
+        {[=] { return MakeWheel(radius, width, kFarSegments); }, RoundError(radius, kFarSegments)});
+  }
+
+  void AddBuilding(std::string name, glm::vec3 size) {
+    constexpr float kFloorHeight = 3.2f;
+    Add(std::move(name), [=] { return MakeBuildingBlock(size, kFloorHeight); },
+        {[=] { return MakeBuildingBlock(size, kFloorHeight, true); }, kWindowRelief});
   }
 
   std::vector<std::unique_ptr<Entry>> entries_;
@@ -115,8 +157,13 @@ bool HasMesh(std::string_view name) { return TheRegistry().Find(name) != nullptr
 const MeshData& GetMesh(std::string_view name) {
   Entry* entry = TheRegistry().Find(name);
   if (entry == nullptr) throw std::out_of_range("no mesh named '" + std::string(name) + "'");
-  std::call_once(entry->once, [entry] { entry->mesh = entry->build(); });
-  return entry->mesh;
+  return entry->full.Get();
+}
+
+FarDetail GetFarDetail(std::string_view name) {
+  Entry* entry = TheRegistry().Find(name);
+  if (entry == nullptr || entry->far == nullptr) return {};
+  return {&entry->far->Get(), entry->farError};
 }
 
 std::vector<std::string> MeshNames() { return TheRegistry().Names(); }

@@ -22,6 +22,15 @@ namespace ds {
 bool HasMesh(std::string_view name);
 // The mesh of that name; throws std::out_of_range naming it when there is none (check HasMesh for content).
 const MeshData& GetMesh(std::string_view name);
+// A plainer build of a mesh, drawn where the mesh is so small on screen that what it leaves out cannot be seen.
+// Its parts match the mesh's one for one; `error` is the most its surface strays from the mesh's, in the mesh's
+// own units.
+struct FarDetail {
+  const MeshData* mesh = nullptr;  // null: the mesh has none
+  float error = 0.0f;
+};
+// The far detail of the mesh of that name (built on first request); none for an unknown name or a mesh without one.
+FarDetail GetFarDetail(std::string_view name);
 // All names, sorted.
 std::vector<std::string> MeshNames();
 

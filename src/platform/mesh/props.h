@@ -10,7 +10,8 @@
 namespace ds {
 
 // [SECTION] Street
-MeshData MakeTrafficCone();    // 0 body (orange), 1 band (white), 2 base (black); 0.7 m tall
+// 0 body (orange), 1 band (white), 2 base (black); 0.7 m tall, `segments` facets round (at least 4).
+MeshData MakeTrafficCone(int segments = 16);
 MeshData MakeRoadBarrier();    // 0 red, 1 white, 2 frame; 1.6 m striped plank on two A-frames
 MeshData MakeBollard();        // 0 body, 1 band (reflective)
 MeshData MakeJerseyBarrier();  // 0 concrete; 2 m long
@@ -32,7 +33,9 @@ MeshData MakeBush();  // 0 foliage
 
 // [SECTION] Buildings and furniture
 // Block of `size` with a rooftop parapet and windows on every floor; 0 walls, 1 windows (each window 0..1).
-MeshData MakeBuildingBlock(glm::vec3 size, float floorHeight);
+// Windows are panes standing kWindowRelief proud of the wall; `flatWindows` makes only their fronts, for afar.
+inline constexpr float kWindowRelief = 0.03f;
+MeshData MakeBuildingBlock(glm::vec3 size, float floorHeight, bool flatWindows = false);
 MeshData MakeBench();       // 0 wood, 1 frame
 MeshData MakeBin();         // 0 body, 1 lid
 MeshData MakeFuelPump();    // 0 body, 1 panel (display and header), 2 hose, 3 base (the island)

@@ -1,5 +1,6 @@
 // Buildings and furniture: blocks with windows, benches, bins, fuel pumps and bus shelters.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -12,27 +13,38 @@
 namespace ds {
 namespace {
 
-// One row of windows per floor along a facade. `along` is the facade's direction, `out` its outward normal.
+// One row of windows per floor along a facade. `along` is the facade's direction, to the right seen from outside,
+// and `out` its outward normal.
 void AddFacadeWindows(MeshBuilder& b, glm::vec3 facadeCentre, glm::vec3 along, glm::vec3 out, float facadeWidth,
-                      float buildingHeight, float floorHeight) {
+                      float buildingHeight, float floorHeight, bool flat) {
   const int columns = std::max(1, static_cast<int>((facadeWidth - 1.0f) / 2.6f));
   const float spacing = facadeWidth / columns;
   const float width = std::min(1.4f, 0.55f * spacing), height = std::min(1.6f, 0.5f * floorHeight);
-  constexpr float kDepth = 0.06f;  // half of it stands proud of the wall
+  constexpr float kDepth = 2.0f * kWindowRelief;  // half of it stands proud of the wall
   const glm::vec3 size = glm::abs(along) * width + glm::vec3(0.0f, height, 0.0f) + glm::abs(out) * kDepth;
   for (int floor = 0;; ++floor) {
     const float y = floor * floorHeight + 0.55f * floorHeight;
     if (y + 0.5f * height > buildingHeight - 0.4f) break;
     for (int c = 0; c < columns; ++c) {
       const float offset = (c + 0.5f) * spacing - 0.5f * facadeWidth;
-      AddPart(b, MakeBox(size), At(facadeCentre + along * offset + glm::vec3(0.0f, y, 0.0f)));
+      const glm::vec3 centre = facadeCentre + along * offset + glm::vec3(0.0f, y, 0.0f);
+      if (!flat) {
+        AddPart(b, MakeBox(size), At(centre));
+        continue;
+      }
+      const glm::vec3 front = centre + out * (0.5f * kDepth), right = along * (0.5f * width);
+      const glm::vec3 up(0.0f, 0.5f * height, 0.0f);
+      const std::array<glm::vec3, 4> corners = {front - right - up, front + right - up, front + right + up,
+                                                front - right + up};
+      const std::array<glm::vec2, 4> uvs = {glm::vec2(0, 1), glm::vec2(1, 1), glm::vec2(1, 0), glm::vec2(0, 0)};
+      b.AddPolygon(corners, uvs);
     }
   }
 }
 
 }  // namespace
 
-MeshData MakeBuildingBlock(glm::vec3 size, float floorHeight) {
+MeshData MakeBuildingBlock(glm::vec3 size, float floorHeight, bool flatWindows) {
   RequirePositive("MakeBuildingBlock", "size.x", size.x);
   RequirePositive("MakeBuildingBlock", "size.y", size.y);
   RequirePositive("MakeBuildingBlock", "size.z", size.z);
@@ -50,10 +62,10 @@ MeshData MakeBuildingBlock(glm::vec3 size, float floorHeight) {
   AddBlock(b, {-h.x, size.y, -h.z + kWall}, {-h.x + kWall, size.y + kParapet, h.z - kWall});
   AddBlock(b, {h.x - kWall, size.y, -h.z + kWall}, {h.x, size.y + kParapet, h.z - kWall});
   b.UseSubmesh("windows");
-  AddFacadeWindows(b, {0, 0, h.z}, {1, 0, 0}, {0, 0, 1}, size.x, size.y, floorHeight);
-  AddFacadeWindows(b, {0, 0, -h.z}, {-1, 0, 0}, {0, 0, -1}, size.x, size.y, floorHeight);
-  AddFacadeWindows(b, {h.x, 0, 0}, {0, 0, -1}, {1, 0, 0}, size.z, size.y, floorHeight);
-  AddFacadeWindows(b, {-h.x, 0, 0}, {0, 0, 1}, {-1, 0, 0}, size.z, size.y, floorHeight);
+  AddFacadeWindows(b, {0, 0, h.z}, {1, 0, 0}, {0, 0, 1}, size.x, size.y, floorHeight, flatWindows);
+  AddFacadeWindows(b, {0, 0, -h.z}, {-1, 0, 0}, {0, 0, -1}, size.x, size.y, floorHeight, flatWindows);
+  AddFacadeWindows(b, {h.x, 0, 0}, {0, 0, -1}, {1, 0, 0}, size.z, size.y, floorHeight, flatWindows);
+  AddFacadeWindows(b, {-h.x, 0, 0}, {0, 0, 1}, {-1, 0, 0}, size.z, size.y, floorHeight, flatWindows);
   return b.Finish();
 }
 

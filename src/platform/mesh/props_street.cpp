@@ -31,26 +31,29 @@ void AddGroundQuad(MeshBuilder& b, glm::vec2 lo, glm::vec2 hi, float y) {
 
 }  // namespace
 
-MeshData MakeTrafficCone() {
+MeshData MakeTrafficCone(int segments) {
+  RequireCount("MakeTrafficCone", "segments", segments, 4, 256);
   MeshBuilder b("prop/cone", {"body", "band", "base"});
   constexpr float kFoot = 0.03f, kTop = 0.70f, kBottomRadius = 0.16f, kTopRadius = 0.03f;
   auto radiusAt = [&](float y) { return std::lerp(kBottomRadius, kTopRadius, (y - kFoot) / (kTop - kFoot)); };
   const std::array<float, 6> cuts = {kFoot, 0.22f, 0.32f, 0.42f, 0.52f, kTop};
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     b.UseSubmesh(i % 2 == 0 ? "body" : "band");
-    AddFrustum(b, {0.0f, cuts[i], 0.0f}, radiusAt(cuts[i]), radiusAt(cuts[i + 1]), cuts[i + 1] - cuts[i], 16, false);
+    AddFrustum(b, {0.0f, cuts[i], 0.0f}, radiusAt(cuts[i]), radiusAt(cuts[i + 1]), cuts[i + 1] - cuts[i], segments,
+               false);
   }
   b.UseSubmesh("body");
   AddPart(
       b,
-      [] {
+      [segments] {
         MeshBuilder top("top");
-        AddDisc(top, kTopRadius, 0.0f, true, 16);
+        AddDisc(top, kTopRadius, 0.0f, true, segments);
         return top.Finish();
       }(),
       At({0.0f, kTop, 0.0f}));
   b.UseSubmesh("base");
-  AddPart(b, MakeRoundedBox({0.40f, kFoot, 0.40f}, 0.012f, 2), At({0.0f, 0.5f * kFoot, 0.0f}));
+  const int corners = std::max(1, segments / 8);  // the base as finely rounded as the cone is round
+  AddPart(b, MakeRoundedBox({0.40f, kFoot, 0.40f}, 0.012f, corners), At({0.0f, 0.5f * kFoot, 0.0f}));
   return b.Finish();
 }
 

@@ -8,7 +8,10 @@
 
 namespace ds {
 
-// Throws std::invalid_argument for a non-positive or non-finite radius or width.
-MeshData MakeWheel(float radius, float width);
+inline constexpr int kWheelSegments = 24;
+
+// `segments` facets round the axle (at least 6; fewer for a wheel seen from afar). Throws std::invalid_argument
+// for a non-positive or non-finite radius or width, or too few segments.
+MeshData MakeWheel(float radius, float width, int segments = kWheelSegments);
 
 }  // namespace ds
