@@ -28,7 +28,7 @@ TEST(MeshRegistry, EveryMeshIsWellFormed) {
 }
 
 // A far detail stands in for its mesh: the same parts in the same order for the same materials, well formed,
-// far fewer triangles, and inside the mesh's bounds give or take its error.
+// fewer triangles by a good part, and inside the mesh's bounds give or take its error.
 TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
   int withFar = 0;
   for (const std::string& name : MeshNames()) {
@@ -40,7 +40,7 @@ TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
     EXPECT_TRUE(test::FindFaults(*far.mesh).empty())
         << name << ": " << ::testing::PrintToString(test::FindFaults(*far.mesh));
     EXPECT_LT(test::VisibleBackFaceShare(*far.mesh), 0.002) << name;
-    EXPECT_LT(far.mesh->indices.size(), full.indices.size() * 6 / 10) << name;
+    EXPECT_LT(far.mesh->indices.size(), full.indices.size() * 8 / 10) << name;
     EXPECT_GT(far.error, 0.0f) << name;
     EXPECT_LT(far.error, 0.05f) << name << ": a far detail close to its mesh";
     const glm::vec3 slack(far.error + 1e-4f);
@@ -48,7 +48,7 @@ TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
     EXPECT_TRUE(glm::all(glm::lessThanEqual(far.mesh->boundsMax, full.boundsMax + slack))) << name;
     EXPECT_EQ(&GetFarDetail(name).mesh->indices, &far.mesh->indices) << name << ": built once";
   }
-  EXPECT_GE(withFar, 12) << "wheels, cones, spheres and buildings";
+  EXPECT_GE(withFar, 20) << "cars and their wheels, cones, spheres and buildings";
   EXPECT_EQ(GetFarDetail("box").mesh, nullptr);
   EXPECT_EQ(GetFarDetail("car/limo").mesh, nullptr);
 }

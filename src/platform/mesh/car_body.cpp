@@ -27,6 +27,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBeltLedge = 0.03f;     // the glasshouse stands this far in from the shoulder
 constexpr float kWindowFrame = 0.055f;  // painted frame around each window; two of them make a pillar
 constexpr int kArchSteps = 10;
+constexpr int kFarArchSteps = 5;          // strays under 2 cm from the round of an arch
 constexpr float kIndicatorGrow = 0.003f;  // lit indicator over its lens, enough to win the depth test
 constexpr float kReversingShare = 0.35f;  // the inboard part of each tail lamp is the white reversing lens
 constexpr float kBonnetEyeAhead = 0.12f;  // the bonnet camera stands this far ahead of the windscreen ...
@@ -67,7 +68,8 @@ BodyStation InterpolateBody(const std::vector<BodyStation>& body, float z) {
 
 class Profile {
  public:
-  explicit Profile(const CarShape& shape) : shape_(shape) {
+  // `archSteps`: the straight pieces each wheel arch is cut in.
+  explicit Profile(const CarShape& shape, int archSteps = kArchSteps) : shape_(shape) {
     for (int i = 0; i < 2; ++i) {
       const float axle = (i == 0 ? -0.5f : 0.5f) * shape.wheelbase;
       const float radius = shape.wheelRadius + shape.archGap;
@@ -78,8 +80,8 @@ class Profile {
     std::vector<float> zs;
     for (const BodyStation& s : shape.body) zs.push_back(s.z);
     for (const Arch& a : arches_) {
-      for (int k = 0; k <= kArchSteps; ++k) {
-        const float angle = a.startAngle + (kPi - 2.0f * a.startAngle) * k / kArchSteps;
+      for (int k = 0; k <= archSteps; ++k) {
+        const float angle = a.startAngle + (kPi - 2.0f * a.startAngle) * k / archSteps;
         zs.push_back(a.axleZ - a.radius * std::cos(angle));
       }
       // Just outside each end, so the step from sill to arch stays a clean edge.
@@ -351,7 +353,7 @@ void AddLampsAndFaces(MeshBuilder& b, const CarShape& shape, const Profile& prof
   }
 }
 
-void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profile) {
+void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profile, bool farDetail) {
   b.UseSubmesh("trim");
   const auto& cabin = shape.cabin;
   // Mirrors on the doors, near the foot of the windscreen pillars.
@@ -361,7 +363,7 @@ void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profil
     const float belt = s.halfWidth - s.bevelTop - kBeltLedge;
     AddMirroredBlock(b, {belt - 0.02f, s.yTop + 0.02f, z - 0.05f}, {s.halfWidth + 0.11f, s.yTop + 0.14f, z + 0.05f});
   }
-  for (size_t i = 0; i < shape.doorLines.size(); ++i) {
+  for (size_t i = 0; i < (farDetail ? 0 : shape.doorLines.size()); ++i) {
     const float z = shape.doorLines[i];
     const Section s = profile.At(z);
     AddMirroredBlock(b, {s.halfWidth - 0.004f, s.yBottom + s.bevelBottom + 0.03f, z - 0.006f},
@@ -380,7 +382,7 @@ void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profil
     AddMirroredBlock(b, {s.halfWidth - 0.03f, s.yBottom - 0.01f, z0},
                      {s.halfWidth + 0.012f, s.yBottom + s.bevelBottom + 0.05f, z1});
   }
-  if (shape.archTrimWidth > 0.0f) {
+  if (shape.archTrimWidth > 0.0f && !farDetail) {
     for (const Arch* arch : {&profile.FrontArch(), &profile.RearArch()}) {
       for (int k = 0; k < kArchSteps; ++k) {
         std::array<glm::vec3, 4> band;
@@ -463,14 +465,14 @@ void AddBed(MeshBuilder& b, const CarShape& shape, const Profile& profile) {
 // [SECTION] Public builders
 //-----------------------------------------------------------------------------
 
-MeshData BuildCarBody(const CarShape& shape) {
-  const Profile profile(shape);
+MeshData BuildCarBody(const CarShape& shape, bool farDetail) {
+  const Profile profile(shape, farDetail ? kFarArchSteps : kArchSteps);
   MeshBuilder b("car/" + shape.name, {"paint", "glass", "trim", "lights", "indicators"});
   AddLowerBody(b, profile);
   AddGlasshouse(b, shape, profile);
   AddBed(b, shape, profile);
   AddLampsAndFaces(b, shape, profile);
-  AddSideDetails(b, shape, profile);
+  AddSideDetails(b, shape, profile, farDetail);
   AddRoofDetails(b, shape, profile);
   return b.Finish();
 }

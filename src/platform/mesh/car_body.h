@@ -21,7 +21,10 @@ namespace ds {
 enum class CarSide { kLeft, kRight };
 enum class RearLamps { kBrake, kReverse };
 
-MeshData BuildCarBody(const CarShape& shape);
+// `farDetail` cuts the wheel arches coarser and leaves out the door shut lines, the handles and the arch trims:
+// its surface strays no further than kCarFarDetailError from the full body's.
+inline constexpr float kCarFarDetailError = 0.02f;
+MeshData BuildCarBody(const CarShape& shape, bool farDetail = false);
 MeshData BuildCarIndicator(const CarShape& shape, CarSide side);
 MeshData BuildCarRearLamps(const CarShape& shape, RearLamps which);
 CarModelInfo BuildCarModelInfo(const CarShape& shape);

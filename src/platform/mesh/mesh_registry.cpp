@@ -71,7 +71,8 @@ class Registry {
     AddWheel("wheel", 0.32f, 0.21f);
     for (const CarShape& shape : CarShapes()) {
       const std::string base = "car/" + shape.name;
-      Add(base, [&shape] { return BuildCarBody(shape); });
+      Add(base, [&shape] { return BuildCarBody(shape); },
+          {[&shape] { return BuildCarBody(shape, true); }, kCarFarDetailError});
       AddWheel(base + "/wheel", shape.wheelRadius, shape.wheelWidth);
       Add(base + "/indicator_left", [&shape] { return BuildCarIndicator(shape, CarSide::kLeft); });
       Add(base + "/indicator_right", [&shape] { return BuildCarIndicator(shape, CarSide::kRight); });
