@@ -1,8 +1,9 @@
 #pragma once
 // The 3D renderer. Each frame the scene walker calls BeginFrame, then Submit once per visible renderer (a mesh, one
 // material per mesh part, a model matrix), then Render with the camera and the light. Inside: sun shadows fitted to
-// the near part of the view, physically based shading, distance fog and a sky gradient; culling by bounds, one
-// instanced draw for all copies of a mesh part with the same material, transparent surfaces last, back to front.
+// the near part of the view, physically based shading, distance fog and a sky gradient; culling by bounds, plainer
+// far details for meshes small on screen, one instanced draw for all copies of a mesh part with the same material,
+// transparent surfaces last, back to front.
 // Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context for its whole life. A steady frame allocates nothing.
 #include <cstdint>
 #include <filesystem>
