@@ -167,6 +167,22 @@ TEST(WavDecodeTest, BrokenFilesFailWithAReason) {
   }
 }
 
+// A file opened to stream is checked as a whole one is decoded: the same files refused, in the same words.
+TEST(WavDecodeTest, StreamedFilesAreRefusedLikeWholeOnes) {
+  const auto dir = std::filesystem::path(DS_TEST_BINARY_DIR) / "audio_test_files" / "streamed_broken";
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "broken.wav";
+  for (const BrokenCase& c : BrokenCases()) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+    std::string whole, streamed;
+    EXPECT_EQ(ParseWav(c.file, "clip", whole), nullptr);
+    EXPECT_EQ(OpenStreamedWav(path, "clip", streamed), nullptr);
+    EXPECT_EQ(streamed, path.string() + ": " + whole);
+  }
+}
+
 TEST(WavDecodeTest, EveryTruncationOfAValidFileFails) {
   // data is the last chunk, so any shorter prefix has lost part of the sound.
   const Bytes file = Riff({Chunk("LIST", Raw({1, 2, 3})), Chunk("fmt ", FmtBody(1, 2, 48000, 16)),
