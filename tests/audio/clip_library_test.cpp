@@ -8,33 +8,19 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/wav_stream.h"
-#include "wav_bytes.h"
+#include "sound_files.h"
 
 namespace ds {
 namespace {
 
-class ClipLibraryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(DS_TEST_BINARY_DIR) / "audio_test_files" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-  void WriteWav(const std::string& name, const test::Bytes& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::filesystem::path dir_;
-};
+using ClipLibraryTest = test::SoundFilesTest;
 
 TEST_F(ClipLibraryTest, LoadsEveryListedClipUnderItsName) {
-  WriteWav("a.wav", test::MonoWav16({1000, 2000}));
+  Write("a.wav", test::MonoWav16({1000, 2000}));
   std::filesystem::create_directories(dir_ / "music");
-  WriteWav("music/theme.wav", test::MonoWav16({-1000}, 44100));
-  WriteFile("sounds.json",
-            R"([{"name": "Tick", "file": "a.wav"}, {"name": "Background Music", "file": "music/theme.wav"}])");
+  Write("music/theme.wav", test::MonoWav16({-1000}, 44100));
+  Write("sounds.json",
+        R"([{"name": "Tick", "file": "a.wav"}, {"name": "Background Music", "file": "music/theme.wav"}])");
 
   std::string error;
   const ClipLibrary library = LoadClipLibrary(dir_, error);
@@ -93,9 +79,9 @@ TEST_F(ClipLibraryTest, BrokenManifestsAreReportedAndKeepTheGoodClips) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    WriteWav("a.wav", test::MonoWav16({1000, 2000}));
-    WriteFile("bad.wav", "this is not audio");
-    if (c.manifest) WriteFile("sounds.json", c.manifest);
+    Write("a.wav", test::MonoWav16({1000, 2000}));
+    Write("bad.wav", "this is not audio");
+    if (c.manifest) Write("sounds.json", c.manifest);
 
     std::string error;
     const ClipLibrary library = LoadClipLibrary(dir_, error);

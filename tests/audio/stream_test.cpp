@@ -6,28 +6,20 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/wav_stream.h"
 #include "platform/core/log.h"
-#include "wav_bytes.h"
+#include "sound_files.h"
 
 namespace ds {
 namespace {
 
 constexpr int kBlock = 1024;  // what the device asks for at a time
 
-class StreamTest : public ::testing::Test {
+class StreamTest : public test::SoundFilesTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(DS_TEST_BINARY_DIR) / "audio_test_files" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-
   // A clip long enough to stream, never silent, different at every frame (a shifted or dropped stretch shows), with
   // a jump at its seam that a missed blend would show.
   std::filesystem::path WriteMusic(int64_t frames, uint16_t channels = 1) {
@@ -38,14 +30,19 @@ class StreamTest : public ::testing::Test {
       const double tone = 9000.0 * std::sin(static_cast<double>(i) * 0.01);
       samples.push_back(static_cast<int16_t>(tone + 12000.0 + static_cast<double>(noise >> 22)));
     }
-    const auto path = dir_ / "music.wav";
-    const test::Bytes bytes = test::Wav16(samples, channels);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return Write("music.wav", test::Wav16(samples, channels));
   }
 
-  std::filesystem::path dir_;
+  // A voice of `mixer` given `file` streamed, as the game's music is.
+  VoiceId StreamedVoice(Mixer& mixer, const std::filesystem::path& file, bool loop) {
+    std::string error;
+    auto clip = OpenStreamedWav(file, "music", error);
+    EXPECT_NE(clip, nullptr) << error;
+    const VoiceId v = mixer.CreateVoice();
+    EXPECT_TRUE(mixer.SetClip(v, clip));
+    mixer.SetLoop(v, loop);
+    return v;
+  }
 };
 
 // One mixer playing the clip held whole, one playing it streamed from the same file, driven alike.
@@ -150,14 +147,8 @@ TEST_F(StreamTest, ABufferThatRunsDryPlaysSilenceAndCatchesUpInTime) {
 }
 
 TEST_F(StreamTest, TheStreamingThreadFillsTheBufferByItself) {
-  const auto file = WriteMusic(3 * kStreamBufferFrames);
-  std::string error;
-  auto clip = OpenStreamedWav(file, "music", error);
-  ASSERT_NE(clip, nullptr) << error;
   Mixer mixer;
-  const VoiceId v = mixer.CreateVoice();
-  ASSERT_TRUE(mixer.SetClip(v, clip));
-  mixer.SetLoop(v, true);
+  const VoiceId v = StreamedVoice(mixer, WriteMusic(3 * kStreamBufferFrames), true);
   mixer.StartStreaming();
   mixer.Play(v);
   // Not a timing check: the thread is woken by Play; the bound only ends the test if it never comes.
@@ -171,12 +162,8 @@ TEST_F(StreamTest, TheStreamingThreadFillsTheBufferByItself) {
 
 TEST_F(StreamTest, AFileThatBreaksWhilePlayingGoesSilentWithOneError) {
   const auto file = WriteMusic(4 * kStreamBufferFrames);
-  std::string error;
-  auto clip = OpenStreamedWav(file, "music", error);
-  ASSERT_NE(clip, nullptr) << error;
   Mixer mixer;
-  const VoiceId v = mixer.CreateVoice();
-  ASSERT_TRUE(mixer.SetClip(v, clip));
+  const VoiceId v = StreamedVoice(mixer, file, false);
   mixer.Play(v);
   mixer.FillStreams();
   std::filesystem::resize_file(file, 44 + 2 * kStreamBufferFrames);  // the header and the frames buffered so far
