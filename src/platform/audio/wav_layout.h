@@ -32,8 +32,8 @@ using WavByteReader = std::function<bool(uint64_t offset, std::span<uint8_t> out
 // Walks the chunks of a file of `fileSize` bytes. On failure returns nothing and sets `error` to what is wrong.
 std::optional<WavLayout> FindWavLayout(uint64_t fileSize, const WavByteReader& read, std::string& error);
 
-// Decodes whole frames of `raw` data in `format` into `out` (one sample per byte group). `firstSample` numbers the
-// samples in errors; false with `error` at the first sample that is not a finite number.
+// Decodes whole frames of `raw` data in `format` into `out`, one 16-bit sample for each of theirs. `firstSample`
+// numbers the samples in errors; false with `error` at the first sample that is not a finite number.
 bool DecodeWavSamples(std::span<const uint8_t> raw, const WavFormat& format, int16_t* out, uint64_t firstSample,
                       std::string& error);
 
