@@ -11,13 +11,6 @@ StreamBuffer::StreamBuffer(std::shared_ptr<const WavStream> source)
       length_(source_->frames()),
       ring_(static_cast<size_t>(kStreamBufferFrames * channels_)) {}
 
-const int16_t* StreamBuffer::Frame(int64_t frame) const {
-  int64_t offset = frame - start_;
-  if (offset < 0) offset += length_;
-  if (offset >= count_) return nullptr;
-  return &ring_[static_cast<size_t>((head_ + offset) % kStreamBufferFrames * channels_)];
-}
-
 void StreamBuffer::KeepFrom(int64_t frame) {
   int64_t offset = frame - start_;
   if (offset < 0) offset += length_;

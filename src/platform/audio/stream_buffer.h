@@ -23,8 +23,14 @@ class StreamBuffer {
   explicit StreamBuffer(std::shared_ptr<const WavStream> source);
 
   const WavStream& source() const { return *source_; }
-  // The samples of clip frame `frame`, or null while it is not buffered (not read yet, or the file failed).
-  const int16_t* Frame(int64_t frame) const;
+  // The samples of clip frame `frame`, or null while it is not buffered (not read yet, or the file failed). Inline:
+  // the mixer asks twice a sample.
+  const int16_t* Frame(int64_t frame) const {
+    int64_t offset = frame - start_;
+    if (offset < 0) offset += length_;
+    if (offset >= count_) return nullptr;
+    return &ring_[static_cast<size_t>((head_ + offset) % kStreamBufferFrames * channels_)];
+  }
   // Lets go of the frames before `frame`, the one the voice plays next. When `frame` is not buffered (the voice
   // restarted, or outran the streaming thread) the buffer starts over there, empty.
   void KeepFrom(int64_t frame);
