@@ -19,7 +19,8 @@ const ClipLibrary& ShippedSounds() {
   return library;
 }
 
-// Renders one device buffer with N voices playing: all looping, the engine-like ones pitched so they resample.
+// Renders one device buffer with N voices playing: all looping, the engine-like ones pitched so they resample. The
+// music streams: its buffer is topped up, untimed, as often as the streaming thread would in real time.
 void BM_MixerRender(benchmark::State& state) {
   const ClipLibrary& library = ShippedSounds();
   if (library.empty()) {
@@ -41,7 +42,13 @@ void BM_MixerRender(benchmark::State& state) {
     }
   }
   std::vector<float> out(2 * kBufferFrames);
+  int rendered = 0;
   for (auto _ : state) {
+    if (rendered++ % 8 == 0) {
+      state.PauseTiming();
+      mixer.FillStreams();
+      state.ResumeTiming();
+    }
     mixer.Render(out.data(), kBufferFrames);
     benchmark::DoNotOptimize(out.data());
   }
@@ -64,6 +71,27 @@ void BM_SetVolumeEveryFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(voices.size()));
 }
 BENCHMARK(BM_SetVolumeEveryFrame);
+
+// The streaming thread's work for the music: reading and decoding a whole buffer's worth of frames (0.68 s) from
+// the file, which the page cache holds after the first round.
+void BM_StreamMusicBuffer(benchmark::State& state) {
+  const auto music = ShippedSounds().find("Background Music");
+  if (music == ShippedSounds().end() || !music->second->stream) {
+    state.SkipWithError("the shipped music is not streamed");
+    return;
+  }
+  Mixer mixer;
+  const VoiceId v = mixer.CreateVoice();
+  mixer.SetClip(v, music->second);
+  mixer.SetLoop(v, true);
+  mixer.Play(v);
+  for (auto _ : state) {
+    mixer.Advance(static_cast<int>(kStreamBufferFrames));  // plays the buffer out, as the device would
+    mixer.FillStreams();
+  }
+  state.SetItemsProcessed(state.iterations() * kStreamBufferFrames);
+}
+BENCHMARK(BM_StreamMusicBuffer)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadShippedSounds(benchmark::State& state) {
   for (auto _ : state) {

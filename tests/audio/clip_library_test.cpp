@@ -7,33 +7,20 @@
 #include <fstream>
 
 #include "platform/audio/audio_clip.h"
-#include "wav_bytes.h"
+#include "platform/audio/wav_stream.h"
+#include "sound_files.h"
 
 namespace ds {
 namespace {
 
-class ClipLibraryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(DS_TEST_BINARY_DIR) / "audio_test_files" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-  void WriteWav(const std::string& name, const test::Bytes& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::filesystem::path dir_;
-};
+using ClipLibraryTest = test::SoundFilesTest;
 
 TEST_F(ClipLibraryTest, LoadsEveryListedClipUnderItsName) {
-  WriteWav("a.wav", test::MonoWav16({1000, 2000}));
+  Write("a.wav", test::MonoWav16({1000, 2000}));
   std::filesystem::create_directories(dir_ / "music");
-  WriteWav("music/theme.wav", test::MonoWav16({-1000}, 44100));
-  WriteFile("sounds.json",
-            R"([{"name": "Tick", "file": "a.wav"}, {"name": "Background Music", "file": "music/theme.wav"}])");
+  Write("music/theme.wav", test::MonoWav16({-1000}, 44100));
+  Write("sounds.json",
+        R"([{"name": "Tick", "file": "a.wav"}, {"name": "Background Music", "file": "music/theme.wav"}])");
 
   std::string error;
   const ClipLibrary library = LoadClipLibrary(dir_, error);
@@ -76,6 +63,11 @@ TEST_F(ClipLibraryTest, BrokenManifestsAreReportedAndKeepTheGoodClips) {
        1,
        {"[1].name", "listed twice"}},
       {"empty name", R"([{"name": "", "file": "a.wav"}])", 0, {"[0].name: must not be empty"}},
+      {"stream not a flag", R"([{"name": "S", "file": "a.wav", "stream": "yes"}])", 0, {"[0].stream: expected true"}},
+      {"corrupt streamed clip",
+       R"([{"name": "Ok", "file": "a.wav"}, {"name": "Bad", "file": "bad.wav", "stream": true}])",
+       1,
+       {"[1] \"Bad\"", "bad.wav", "not a RIFF/WAVE"}},
       {"path out of the folder", R"([{"name": "Up", "file": "../a.wav"}])", 0, {"[0].file", "relative path inside"}},
       {"absolute path", R"([{"name": "Abs", "file": "/etc/hostname"}])", 0, {"[0].file", "relative path inside"}},
       {"two problems",
@@ -87,9 +79,9 @@ TEST_F(ClipLibraryTest, BrokenManifestsAreReportedAndKeepTheGoodClips) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    WriteWav("a.wav", test::MonoWav16({1000, 2000}));
-    WriteFile("bad.wav", "this is not audio");
-    if (c.manifest) WriteFile("sounds.json", c.manifest);
+    Write("a.wav", test::MonoWav16({1000, 2000}));
+    Write("bad.wav", "this is not audio");
+    if (c.manifest) Write("sounds.json", c.manifest);
 
     std::string error;
     const ClipLibrary library = LoadClipLibrary(dir_, error);
@@ -101,10 +93,20 @@ TEST_F(ClipLibraryTest, BrokenManifestsAreReportedAndKeepTheGoodClips) {
   }
 }
 
+// A shipped clip's samples, read whole also when the game streams it.
+std::shared_ptr<const AudioClipData> Whole(const std::shared_ptr<const AudioClipData>& clip) {
+  if (!clip->stream) return clip;
+  std::string error;
+  auto whole = LoadWav(clip->stream->path(), clip->name, error);
+  EXPECT_NE(whole, nullptr) << error;
+  return whole;
+}
+
 TEST(ShippedSoundsTest, EverySoundLoadsAndIsAudibleWithoutClipping) {
   std::string error;
   const ClipLibrary library = LoadClipLibrary(std::filesystem::path(DS_CONTENT_DIR) / "sounds", error);
   ASSERT_EQ(error, "");
+  EXPECT_NE(library.at("Background Music")->stream, nullptr) << "the music plays from disk, not from memory";
   // Every name the game plays a sound by.
   const char* names[] = {"Background Music", "click", "BackButtonClick", "PlayButtonClick",
                          "CarSelection",     "Crash", "Game Failed",     "IndicatorTick",
@@ -112,7 +114,9 @@ TEST(ShippedSoundsTest, EverySoundLoadsAndIsAudibleWithoutClipping) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(library.count(name));
-    const AudioClipData& clip = *library.at(name);
+    const auto whole = Whole(library.at(name));
+    ASSERT_NE(whole, nullptr);
+    const AudioClipData& clip = *whole;
     EXPECT_EQ(clip.name, name);
     EXPECT_EQ(clip.channels, 1);
     EXPECT_EQ(clip.sampleRate, 48000);
@@ -140,7 +144,9 @@ TEST(ShippedSoundsTest, LoopedSoundsWrapWithoutAClick) {
   for (const char* name : {"Background Music", "Engine"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(library.count(name)) << error;
-    const AudioClipData& clip = *library.at(name);
+    const auto whole = Whole(library.at(name));
+    ASSERT_NE(whole, nullptr);
+    const AudioClipData& clip = *whole;
     std::vector<float> s(clip.samples.size());
     for (size_t i = 0; i < s.size(); ++i) s[i] = clip.Sample(i);
     // The jump from the last sample back to the first is no bigger than the sound's ordinary motion around the seam

@@ -2,8 +2,12 @@
 // every sound's volume every frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "allocation_count.h"
 #include "platform/audio/mixer.h"
+#include "wav_bytes.h"
 
 namespace ds {
 namespace {
@@ -22,6 +26,20 @@ TEST(MixerAllocationTest, SteadyStateNeverAllocates) {
     mixer.Play(v);
     voices.push_back(v);
   }
+  // A streamed voice too, its buffer running dry and starting over as it plays.
+  const auto file = std::filesystem::path(DS_TEST_BINARY_DIR) / "mixer_allocation_music.wav";
+  const test::Bytes music = test::Wav16(std::vector<int16_t>(3 * kStreamBufferFrames, 3000));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(music.data()), static_cast<std::streamsize>(music.size()));
+  std::string error;
+  auto streamed = OpenStreamedWav(file, "music", error);
+  ASSERT_NE(streamed, nullptr) << error;
+  const VoiceId musicVoice = mixer.CreateVoice();
+  ASSERT_TRUE(mixer.SetClip(musicVoice, streamed));
+  mixer.SetLoop(musicVoice, true);
+  mixer.Play(musicVoice);
+  mixer.FillStreams();
+  voices.push_back(musicVoice);
   std::vector<float> out(2 * 512);
 
   const uint64_t before = test::AllocationCount();

@@ -81,6 +81,14 @@ inline Bytes Float32(std::initializer_list<float> samples) {
   return b;
 }
 
+// A valid 16-bit file of interleaved `samples`.
+inline Bytes Wav16(const std::vector<int16_t>& samples, uint16_t channels = 1, uint32_t rate = 48000) {
+  Bytes data;
+  data.reserve(2 * samples.size());
+  for (int16_t s : samples) PutU16(data, static_cast<uint16_t>(s));
+  return Riff({Chunk("fmt ", FmtBody(1, channels, rate, 16)), Chunk("data", data)});
+}
+
 // A valid 16-bit mono file at `rate`.
 inline Bytes MonoWav16(std::initializer_list<int16_t> samples, uint32_t rate = 48000) {
   return Riff({Chunk("fmt ", FmtBody(1, 1, rate, 16)), Chunk("data", Pcm16(samples))});

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/audio/audio_clip.h"
-#include "wav_bytes.h"
+#include "sound_files.h"
 
 namespace ds {
 namespace {
@@ -200,22 +200,19 @@ TEST(WavDecodeTest, RandomCorruptionNeverReadsOutOfBounds) {
   }
 }
 
-class WavFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(DS_TEST_BINARY_DIR) / "audio_test_files" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+using WavFileTest = test::SoundFilesTest;
+
+// A file opened to stream is checked as a whole one is decoded: the same files refused, in the same words.
+TEST_F(WavFileTest, StreamedFilesAreRefusedLikeWholeOnes) {
+  for (const BrokenCase& c : BrokenCases()) {
+    SCOPED_TRACE(c.what);
+    const auto path = Write("broken.wav", c.file);
+    std::string whole, streamed;
+    EXPECT_EQ(ParseWav(c.file, "clip", whole), nullptr);
+    EXPECT_EQ(OpenStreamedWav(path, "clip", streamed), nullptr);
+    EXPECT_EQ(streamed, path.string() + ": " + whole);
   }
-  std::filesystem::path Write(const std::string& name, const Bytes& bytes) {
-    const auto path = dir_ / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-  std::filesystem::path dir_;
-};
+}
 
 TEST_F(WavFileTest, LoadsAFileAndNamesTheFileInErrors) {
   std::string error;

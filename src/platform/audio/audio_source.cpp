@@ -60,6 +60,11 @@ void AudioSource::OnDestroy() {
 
 AudioSystem::AudioSystem(World& world, ClipLibrary clips) : world_(world), clips_(std::move(clips)) {}
 
+void AudioSystem::SetDeviceAttached(bool attached) {
+  deviceAttached_ = attached;
+  if (attached) mixer_.StartStreaming();
+}
+
 std::shared_ptr<const AudioClipData> AudioSystem::FindClip(AudioClipRef clip) const {
   auto it = clips_.find(std::string(clip.name.str()));
   return it == clips_.end() ? nullptr : it->second;

@@ -40,8 +40,9 @@ class AudioSystem final : public WorldSystem {
  public:
   AudioSystem(World& world, ClipLibrary clips);
   Mixer& mixer() { return mixer_; }
-  // True once a device pulls from the mixer; until then the system advances voices itself.
-  void SetDeviceAttached(bool attached) { deviceAttached_ = attached; }
+  // True once a device pulls from the mixer; until then the system advances voices itself. A device also starts
+  // the streaming of long clips from disk.
+  void SetDeviceAttached(bool attached);
   std::shared_ptr<const AudioClipData> FindClip(AudioClipRef clip) const;
   // The unscaled time the clip last started playing on any source; -infinity when it has not (captions read this).
   double LastStarted(AudioClipRef clip) const;

@@ -3,13 +3,19 @@
 //
 // Threads: every call except Render may come from the main thread while Render runs on the audio device's thread.
 // One short mutex guards the voices; Render holds it while mixing and never allocates or frees. Clips are released
-// on the calling (main) thread only, outside the lock.
+// on the calling (main) thread only, outside the lock. A streamed clip's voice reads from a buffer that a streaming
+// thread of the mixer's own keeps filled from disk; the device thread never waits on the disk, only on that lock,
+// which the streaming thread holds just to copy decoded frames in. Until a buffer catches up its voice plays silence
+// and moves on in time.
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/stream_buffer.h"
 
 namespace ds {
 
@@ -34,6 +40,8 @@ class Mixer {
 
   // `sampleRate` is clamped to 8000..384000.
   explicit Mixer(int sampleRate = kDefaultSampleRate);
+  // Stops the streaming thread. No device may still be rendering.
+  ~Mixer();
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
@@ -71,6 +79,13 @@ class Mixer {
   // Advances the voices by `frames` with no output, so play positions and IsPlaying follow time with no device.
   void Advance(int frames);
 
+  // Starts the thread that keeps streamed voices' buffers filled (once a device renders; without one nothing is
+  // heard, so nothing is read). Calling it again does nothing.
+  void StartStreaming();
+  // Fills every streamed voice's buffer up from its file: what the streaming thread does each time it wakes. Any
+  // thread but the device's; a test calls it to have the buffers full before it renders.
+  void FillStreams();
+
  private:
   struct Voice {
     uint32_t generation = 0;
@@ -82,13 +97,19 @@ class Mixer {
     float pitch = 1.0f;
     double position = 0.0;  // in clip frames, fractional
     std::shared_ptr<const AudioClipData> clip;
+    std::shared_ptr<StreamBuffer> stream;  // a streamed clip's frames ahead of `position`
   };
 
   Voice* Find(VoiceId id);
   const Voice* Find(VoiceId id) const;
   double Step(const Voice& v) const;
   void MixVoice(Voice& v, float* out, int frames) const;
+  template <typename FrameAt>
+  void MixFrames(Voice& v, float* out, int frames, const FrameAt& frameAt) const;
   void AdvanceVoice(Voice& v, int frames) const;
+  void FillStream(StreamBuffer& buffer);
+  void WakeStreamer();
+  void StreamUntilStopped();
 
   const int sampleRate_;
   const float rampPerFrame_;    // largest gain change per output frame
@@ -97,6 +118,17 @@ class Mixer {
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   std::vector<uint32_t> freeSlots_;
+
+  // The streaming thread and what it works with; `fillMutex_` lets one fill run at a time.
+  std::mutex fillMutex_;
+  std::vector<std::shared_ptr<StreamBuffer>> filling_;
+  std::vector<int16_t> fillSamples_;
+  std::vector<uint8_t> fillBytes_;
+  std::mutex streamerMutex_;
+  std::condition_variable streamerWake_;
+  bool streamerWoken_ = false;
+  bool stopStreaming_ = false;
+  std::thread streamer_;
 };
 
 }  // namespace ds

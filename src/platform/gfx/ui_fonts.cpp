@@ -73,8 +73,9 @@ void UiFonts::UseBuiltIn(ImFontAtlas& atlas) {
 
 void UiFonts::ReleaseFiles(ImFontAtlas& atlas) {
   atlas.ClearInputData();  // ImGui's own copy of each file at each size, megabytes in all
-  regularData_ = {};
-  boldData_ = {};
+  // Swapped out, not assigned `{}`: that assigns an empty list and keeps the 2 MB the two files were read into.
+  std::vector<unsigned char>().swap(regularData_);
+  std::vector<unsigned char>().swap(boldData_);
 }
 
 ImFont* UiFonts::Pick(float pixelSize, bool bold) const {

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/render/sprite_manifest.h"
+#include "platform/render/sprite_packer.h"
 
 namespace ds {
 namespace {
@@ -22,34 +22,6 @@ int RoundUpToBlock(int value) { return (value + kBlock - 1) / kBlock * kBlock; }
 
 glm::ivec2 PaddedSize(glm::ivec2 size) {
   return {RoundUpToBlock(size.x + 2 * kPadding), RoundUpToBlock(size.y + 2 * kPadding)};
-}
-
-struct Placement {
-  int x = 0, y = 0;  // top-left of the padded rectangle in the texture
-  bool placed = false;
-};
-
-// Shelf packing, tallest first: rows as tall as their first picture, filled left to right. Returns the height used.
-int Pack(const std::vector<glm::ivec2>& sizes, int width, int height, std::vector<Placement>& places) {
-  std::vector<size_t> order(sizes.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].y > sizes[b].y; });
-  places.assign(sizes.size(), Placement{});
-  int x = 0, y = 0, row = 0;
-  for (size_t i : order) {
-    const glm::ivec2 padded = PaddedSize(sizes[i]);
-    if (padded.x > width) continue;
-    if (x + padded.x > width) {
-      x = 0;
-      y += row;
-      row = 0;
-    }
-    if (y + padded.y > height) continue;
-    places[i] = {x, y, true};
-    x += padded.x;
-    row = std::max(row, padded.y);
-  }
-  return y + row;
 }
 
 // `picture` with its edge pixels repeated all round, kPadding or a little more to fill whole blocks.
@@ -116,8 +88,10 @@ void UiSprites::Load(const std::filesystem::path& folder, int largestTexture, bo
     sizes.emplace_back(width, height);
   }
   const int width = std::min(kAtlasWidth, largestTexture);
-  std::vector<Placement> places;
-  const int height = std::max(Pack(sizes, width, largestTexture, places), 1);
+  std::vector<glm::ivec2> paddedSizes;
+  for (const glm::ivec2 size : sizes) paddedSizes.push_back(PaddedSize(size));
+  std::vector<PackedPlace> places;
+  const int height = std::max(PackPictures(paddedSizes, width, largestTexture, places), 1);
 
   textureSize_ = {defs.empty() ? 1 : width, defs.empty() ? 1 : height};
   texture_ = GlTexture::Create();
