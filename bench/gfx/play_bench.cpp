@@ -1,9 +1,9 @@
 // The game as a player sees it: 20 seconds of the menu and of the first course of each chapter (the autopilot
-// driving), every frame drawn and shown in a real window (software GL under Xvfb). fps is frames over wall time at
-// a fixed 1/60 s game step; longest_ms the slowest frame; main_share the main thread's CPU time over the wall time
-// (the rest of a frame is the driver's rasterizer threads and the swap); cpu_ms the CPU time of all threads per
-// frame, the work a frame costs whatever else the machine is doing; draws and tris what a frame hands the driver
-// in the main pass, shadow_draws and shadow_tris in the shadow map; rss_mb the resident size at the end and
+// driving), and 10 seconds of every course, every frame drawn and shown in a real window (software GL under Xvfb). fps
+// is frames over wall time at a fixed 1/60 s game step; longest_ms the slowest frame; main_share the main thread's CPU
+// time over the wall time (the rest of a frame is the driver's rasterizer threads and the swap); cpu_ms the CPU time of
+// all threads per frame, the work a frame costs whatever else the machine is doing; draws and tris what a frame hands
+// the driver in the main pass, shadow_draws and shadow_tris in the shadow map; rss_mb the resident size at the end and
 // peak_mb the most it reached from start-up on. Run one configuration per process for a clean peak
 // (--benchmark_filter), as scripts/measure-play does.
 #include <benchmark/benchmark.h>
@@ -19,7 +19,7 @@ namespace {
 // Plays 20 s of the menu (chapter 0) or of course `level` of a chapter in a window `width` wide (16:9) with a fresh
 // store holding `prefs`, and reports what it cost.
 void PlayAndReport(benchmark::State& state, int width, const std::vector<std::string>& prefs, int chapter,
-                   int level = 0) {
+                   int level = 0, double seconds = 20.0) {
   for (auto _ : state) {
     testing::ResetPeakResident();
     testing::PlayRun run(width, width * 9 / 16, prefs);
@@ -27,7 +27,7 @@ void PlayAndReport(benchmark::State& state, int width, const std::vector<std::st
       state.SkipWithError(run.error().c_str());
       return;
     }
-    const testing::PlayStats stats = run.Play(20.0);
+    const testing::PlayStats stats = run.Play(seconds);
     state.counters["fps"] = stats.FramesPerSecond();
     state.counters["longest_ms"] = stats.longestFrameSeconds * 1000.0;
     state.counters["main_share"] = stats.mainThreadSeconds / stats.wallSeconds;
@@ -63,6 +63,23 @@ void BM_PlayBusyCity(benchmark::State& state) {
                 {"GraphicsPreset int 0", std::string("TrafficDensity string ") + (traffic ? "normal" : "off")}, 1, 22);
 }
 BENCHMARK(BM_PlayBusyCity)->Arg(0)->Arg(1)->ArgName("traffic")->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every course, 10 s each, at 1280×720 on Low with traffic at normal: which course of a chapter costs most.
+void BM_PlayEveryCourse(benchmark::State& state) {
+  PlayAndReport(state, 1280, {"GraphicsPreset int 0", "TrafficDensity string normal"}, static_cast<int>(state.range(0)),
+                static_cast<int>(state.range(1)), 10.0);
+}
+void EveryCourse(benchmark::internal::Benchmark* b) {
+  constexpr int kCourses[] = {25, 15, 20};  // chapters one to three
+  for (int chapter = 1; chapter <= 3; ++chapter) {
+    for (int level = 0; level < kCourses[chapter - 1]; ++level) b->Args({chapter, level});
+  }
+}
+BENCHMARK(BM_PlayEveryCourse)
+    ->Apply(EveryCourse)
+    ->ArgNames({"chapter", "level"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace ds
