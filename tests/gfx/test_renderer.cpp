@@ -314,22 +314,22 @@ TEST_F(RendererTest, QualityIsBroughtIntoRangeAndToWhatTheDriverDoesWell) {
   renderer_->SetQuality(original);
 }
 
-// A wheel drawn from its far detail once what that leaves out would cover less than the quality's pixels, at a
-// distance set by the detail's error, the screen's size and the wheel's scale; in the shadow map once it is less
-// than a texel. Past the switch the two look the same but for the odd edge pixel.
-TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetail) {
+// A wheel drawn from the plainest far detail whose leaving-out would cover less than the quality's pixels: the
+// switches stand at distances set by each detail's error, the screen's size and the wheel's scale. In the shadow
+// map the plainest detail straying less than a texel. Past the first switch the two look the same but for the odd
+// edge pixel.
+TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetails) {
   const char* const name = "car/sedan/wheel";
   const MeshId wheel = renderer_->FindMesh(name);
   const MeshId fullOnly = renderer_->AddMesh(GetMesh(name));  // the same mesh, with no far detail to draw
-  const FarDetail far = GetFarDetail(name);
-  ASSERT_NE(far.mesh, nullptr);
+  const std::vector<FarDetail> far = GetFarDetails(name);
+  ASSERT_EQ(far.size(), 2u) << "a coarser wheel and a drum";
   const auto triangles = [](const MeshData& mesh) { return static_cast<int>(mesh.indices.size() / 3); };
-  const int fullTriangles = triangles(GetMesh(name)), farTriangles = triangles(*far.mesh);
-  ASSERT_LT(farTriangles, fullTriangles / 2);
+  const int levelTriangles[] = {triangles(GetMesh(name)), triangles(*far[0].mesh), triangles(*far[1].mesh)};
 
   // The camera looks down -Z at the wheel; `distance` is to the nearest point of its bounds.
   const float pixelsPerUnit = 0.5f * kHeight / std::tan(0.5f * RenderCamera{}.fovY);
-  const float switchAt = far.error * pixelsPerUnit;
+  const float switchAt = far[0].error * pixelsPerUnit, drumAt = far[1].error * pixelsPerUnit;
   const float depth = GetMesh(name).boundsMax.z;
   const MaterialId grey = Concrete();
   const RenderQuality original = renderer_->Quality();
@@ -343,21 +343,22 @@ TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetail) {
   };
   struct Case {
     const char* what;
-    float distance;  // in switch distances
+    float distance;  // metres
     float scale, farDetailPixels;
-    bool far;
+    int level;  // 0 the full mesh
   };
   const Case cases[] = {
-      {"short of the switch", 0.8f, 1.0f, 1.0f, false},
-      {"past the switch", 1.25f, 1.0f, 1.0f, true},
-      {"past it, full detail asked for", 1.25f, 1.0f, 0.0f, false},
-      {"three times as far, four times the size", 3.0f, 4.0f, 1.0f, false},
-      {"short of it, two pixels allowed", 0.8f, 1.0f, 2.0f, true},
+      {"short of the first switch", 0.8f * switchAt, 1.0f, 1.0f, 0},
+      {"past it", 1.25f * switchAt, 1.0f, 1.0f, 1},
+      {"past the drum's switch", 1.25f * drumAt, 1.0f, 1.0f, 2},
+      {"past both, full detail asked for", 1.25f * drumAt, 1.0f, 0.0f, 0},
+      {"three times as far, four times the size", 3.0f * switchAt, 4.0f, 1.0f, 0},
+      {"short of the first, two pixels allowed", 0.8f * switchAt, 1.0f, 2.0f, 1},
   };
   for (const Case& c : cases) {
-    draw(wheel, c.distance * switchAt, c.scale, c.farDetailPixels);
-    EXPECT_EQ(renderer_->Stats().farDetails, c.far ? 1 : 0) << c.what;
-    EXPECT_EQ(renderer_->Stats().triangles, c.far ? farTriangles : fullTriangles) << c.what;
+    draw(wheel, c.distance, c.scale, c.farDetailPixels);
+    EXPECT_EQ(renderer_->Stats().farDetails, c.level > 0 ? 1 : 0) << c.what;
+    EXPECT_EQ(renderer_->Stats().triangles, levelTriangles[c.level]) << c.what;
   }
 
   const Bitmap farImage = draw(wheel, 1.25f * switchAt, 1.0f, 1.0f);
@@ -384,8 +385,8 @@ TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetail) {
       renderer_->Submit(wheel, {&grey, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.4f, 0)));
     });
     EXPECT_EQ(renderer_->Stats().farDetails, 0) << "close to the camera";
-    EXPECT_EQ(renderer_->Stats().shadowTriangles, farDetailPixels > 0.0f ? farTriangles : fullTriangles)
-        << "a shadow texel is larger than what the far detail leaves out";
+    EXPECT_EQ(renderer_->Stats().shadowTriangles, levelTriangles[farDetailPixels > 0.0f ? 2 : 0])
+        << "a shadow texel is larger than what the drum leaves out";
   }
   renderer_->SetQuality(original);
 }

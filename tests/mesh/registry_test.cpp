@@ -27,30 +27,38 @@ TEST(MeshRegistry, EveryMeshIsWellFormed) {
   }
 }
 
-// A far detail stands in for its mesh: the same parts in the same order for the same materials, well formed,
-// fewer triangles by a good part, and inside the mesh's bounds give or take its error.
+// Far details stand in for their mesh: the same parts in the same order for the same materials, well formed, each
+// with fewer triangles by a good part and straying further than the one before, and inside the mesh's bounds give
+// or take its error.
 TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
   int withFar = 0;
   for (const std::string& name : MeshNames()) {
-    const FarDetail far = GetFarDetail(name);
-    if (far.mesh == nullptr) continue;
+    const std::vector<FarDetail> details = GetFarDetails(name);
+    if (details.empty()) continue;
     ++withFar;
     const MeshData& full = GetMesh(name);
-    EXPECT_EQ(test::SubmeshNames(*far.mesh), test::SubmeshNames(full)) << name;
-    EXPECT_TRUE(test::FindFaults(*far.mesh).empty())
-        << name << ": " << ::testing::PrintToString(test::FindFaults(*far.mesh));
-    EXPECT_LT(test::VisibleBackFaceShare(*far.mesh), 0.002) << name;
-    EXPECT_LT(far.mesh->indices.size(), full.indices.size() * 8 / 10) << name;
-    EXPECT_GT(far.error, 0.0f) << name;
-    EXPECT_LT(far.error, 0.05f) << name << ": a far detail close to its mesh";
-    const glm::vec3 slack(far.error + 1e-4f);
-    EXPECT_TRUE(glm::all(glm::greaterThanEqual(far.mesh->boundsMin, full.boundsMin - slack))) << name;
-    EXPECT_TRUE(glm::all(glm::lessThanEqual(far.mesh->boundsMax, full.boundsMax + slack))) << name;
-    EXPECT_EQ(&GetFarDetail(name).mesh->indices, &far.mesh->indices) << name << ": built once";
+    const MeshData* nearer = &full;
+    float nearerError = 0.0f;
+    for (const FarDetail& far : details) {
+      const std::string what = far.mesh->name;
+      EXPECT_EQ(test::SubmeshNames(*far.mesh), test::SubmeshNames(full)) << what;
+      const std::vector<std::string> faults = test::FindFaults(*far.mesh);
+      EXPECT_TRUE(faults.empty()) << what << ": " << ::testing::PrintToString(faults);
+      EXPECT_LT(test::VisibleBackFaceShare(*far.mesh), 0.002) << what;
+      EXPECT_LT(far.mesh->indices.size(), nearer->indices.size() * 8 / 10) << what;
+      EXPECT_GT(far.error, nearerError) << what;
+      EXPECT_LT(far.error, 0.06f) << what << ": close to its mesh";
+      const glm::vec3 slack(far.error + 1e-4f);
+      EXPECT_TRUE(glm::all(glm::greaterThanEqual(far.mesh->boundsMin, full.boundsMin - slack))) << what;
+      EXPECT_TRUE(glm::all(glm::lessThanEqual(far.mesh->boundsMax, full.boundsMax + slack))) << what;
+      nearer = far.mesh;
+      nearerError = far.error;
+    }
+    EXPECT_EQ(GetFarDetails(name).front().mesh, details.front().mesh) << name << ": built once";
   }
   EXPECT_GE(withFar, 20) << "cars and their wheels, cones, spheres and buildings";
-  EXPECT_EQ(GetFarDetail("box").mesh, nullptr);
-  EXPECT_EQ(GetFarDetail("car/limo").mesh, nullptr);
+  EXPECT_TRUE(GetFarDetails("box").empty());
+  EXPECT_TRUE(GetFarDetails("car/limo").empty());
 }
 
 TEST(MeshRegistry, NamesTheGameUses) {

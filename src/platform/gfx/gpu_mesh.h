@@ -17,7 +17,8 @@ struct GpuMesh {
   uint32_t indexCount = 0;
   BoundingBox bounds;  // from the vertices themselves, not trusted from the data
   // A plainer mesh with the same parts (an index among the renderer's meshes), drawn where this one's detail is too
-  // small to see; 0: none. `farError` is how far its surface strays from this one's, in mesh units.
+  // small to see, and which may have a plainer one in turn; 0: none. `farError` is how far its surface strays from
+  // the full mesh's, in mesh units.
   uint32_t far = 0;
   float farError = 0.0f;
 };

@@ -209,6 +209,8 @@ struct Renderer::State {
   // camera (at any distance when `perspective` is false), which picks far details.
   void CollectItems(const Frustum& view, const ShadowFit* fit, glm::vec3 sunDirection, const RenderCamera& camera,
                     float pixelsPerUnit, bool perspective);
+  // The plainest of `mesh`'s far details (by index) that strays less than `allowedError`; `mesh` when none does.
+  uint32_t FarthestDetail(uint32_t mesh, float allowedError) const;
   void BuildBatches();
   void UploadInstances();
   const SurfaceProgram& Surface() const { return surfaces[variant]; }
@@ -342,7 +344,11 @@ MeshId Renderer::FindMesh(std::string_view name) {
   } else {
     try {
       id = AddMesh(GetMesh(name));
-      if (const FarDetail far = GetFarDetail(name); id != MeshId::None && far.mesh != nullptr) LinkFarDetail(id, far);
+      MeshId nearer = id;
+      for (const FarDetail& far : GetFarDetails(name)) {
+        if (nearer == MeshId::None) break;
+        nearer = LinkFarDetail(id, nearer, far);
+      }
     } catch (const std::exception& e) {  // a builder refusing its parameters
       LogError("renderer: mesh \"" + std::string(name) + "\" could not be built: " + e.what());
     }
@@ -351,17 +357,22 @@ MeshId Renderer::FindMesh(std::string_view name) {
   return id;
 }
 
-void Renderer::LinkFarDetail(MeshId id, const FarDetail& far) {
+MeshId Renderer::LinkFarDetail(MeshId full, MeshId nearer, const FarDetail& far) {
   State& s = *state_;
-  const auto index = static_cast<size_t>(id);
-  if (far.mesh->submeshes.size() != s.meshes[index].submeshes.size() || !(far.error >= 0.0f)) {
-    LogError("renderer: mesh \"" + far.mesh->name + "\" does not match its mesh's parts; the full mesh is drawn");
-    return;
+  const GpuMesh& previous = s.meshes[static_cast<size_t>(nearer)];
+  if (far.mesh->submeshes.size() != s.meshes[static_cast<size_t>(full)].submeshes.size() ||
+      !(far.error > previous.farError)) {
+    LogError("renderer: mesh \"" + far.mesh->name +
+             "\" does not match its mesh's parts or strays less than a nearer "
+             "detail; it is not drawn");
+    return MeshId::None;
   }
   const MeshId farId = AddMesh(*far.mesh);
-  if (farId == MeshId::None) return;
-  s.meshes[index].far = static_cast<uint32_t>(farId);
-  s.meshes[index].farError = far.error;
+  if (farId == MeshId::None) return MeshId::None;
+  GpuMesh& linked = s.meshes[static_cast<size_t>(nearer)];  // after AddMesh, which may move the meshes
+  linked.far = static_cast<uint32_t>(farId);
+  linked.farError = far.error;
+  return farId;
 }
 
 MeshId Renderer::AddMesh(const MeshData& mesh) {
@@ -521,10 +532,8 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
     if (mesh.far != 0 && quality.farDetailPixels > 0.0f) {
       const float nearest = glm::length(glm::clamp(camera.position, box.min, box.max) - camera.position);
       const float perUnit = perspective ? pixelsPerUnit / std::max(nearest, camera.nearPlane) : pixelsPerUnit;
-      if (mesh.farError * LargestScale(submission.model) * perUnit < quality.farDetailPixels) {
-        drawn = mesh.far;
-        ++stats.farDetails;
-      }
+      drawn = FarthestDetail(meshIndex, quality.farDetailPixels / (LargestScale(submission.model) * perUnit));
+      if (drawn != meshIndex) ++stats.farDetails;
     }
     for (uint32_t part = 0; part < mesh.submeshes.size(); ++part) {
       uint32_t material = 0;
@@ -548,12 +557,16 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
     if (submissions[i].castsShadow && Intersects(light, boxes[i]) &&
         CastsIntoView(*fit, boxes[i], sunDirection, kCasterReach, lowestInView)) {
       const auto meshIndex = static_cast<uint32_t>(submissions[i].mesh);
-      const GpuMesh& mesh = meshes[meshIndex];
-      const bool far = mesh.far != 0 && quality.farDetailPixels > 0.0f &&
-                       mesh.farError * LargestScale(submissions[i].model) < fit->texelSize;
-      shadowItems.push_back(ShadowItem{far ? mesh.far : meshIndex, i});
+      const bool far = meshes[meshIndex].far != 0 && quality.farDetailPixels > 0.0f;
+      shadowItems.push_back(ShadowItem{
+          far ? FarthestDetail(meshIndex, fit->texelSize / LargestScale(submissions[i].model)) : meshIndex, i});
     }
   }
+}
+
+uint32_t Renderer::State::FarthestDetail(uint32_t mesh, float allowedError) const {
+  while (meshes[mesh].far != 0 && meshes[mesh].farError < allowedError) mesh = meshes[mesh].far;
+  return mesh;
 }
 
 void Renderer::State::BuildBatches() {

@@ -81,7 +81,7 @@ struct RenderStats {
   int rejected = 0;         // Submit calls with an unknown mesh id
   int culled = 0;           // submissions wholly outside the view
   int instances = 0;        // mesh parts drawn in the main pass
-  int farDetails = 0;       // submissions drawn with their mesh's far detail (see FarDetail)
+  int farDetails = 0;       // submissions drawn with one of their mesh's far details (see FindMesh)
   int drawCalls = 0;        // main-pass draws; copies sharing mesh part and material count once
   int shadowDrawCalls = 0;  // shadow-map draws, one per mesh with casters in reach of the view
   int triangles = 0;        // triangles handed to the driver in the main pass
@@ -103,8 +103,9 @@ class Renderer {
 
   // ---- Resources (loading may touch disk; call outside the steady frame) ----
 
-  // The named procedural mesh, uploaded on first request with its far detail, which is drawn instead wherever what
-  // it leaves out would cover less than a pixel. None (and one error line) for an unknown name.
+  // The named procedural mesh, uploaded on first request with its far details, the plainest of which is drawn
+  // wherever what it leaves out would cover less than the quality's pixels. None (and one error line) for an unknown
+  // name.
   MeshId FindMesh(std::string_view name);
   // Uploads generated geometry. None (and one error line saying what is wrong) for bad data.
   MeshId AddMesh(const MeshData& mesh);
@@ -135,7 +136,8 @@ class Renderer {
  private:
   struct State;
   explicit Renderer(std::unique_ptr<State> state);
-  void LinkFarDetail(MeshId id, const FarDetail& far);
+  // Uploads `far` as the next plainer detail after `nearer`, a detail of `full`; None when it cannot be.
+  MeshId LinkFarDetail(MeshId full, MeshId nearer, const FarDetail& far);
   std::unique_ptr<State> state_;
 };
 

@@ -21,9 +21,10 @@ namespace ds {
 enum class CarSide { kLeft, kRight };
 enum class RearLamps { kBrake, kReverse };
 
-// `farDetail` cuts the wheel arches coarser and leaves out the door shut lines, the handles and the arch trims:
-// its surface strays no further than kCarFarDetailError from the full body's.
-inline constexpr float kCarFarDetailError = 0.02f;
+// `farDetail` cuts the wheel arches coarser (under 2 cm from their round) and leaves out the door shut lines, the
+// handles and the arch trims. The shut lines are only 1.2 cm wide but dark, and show as a line until they are a
+// quarter of a pixel wide, so the far body counts as straying by four times that.
+inline constexpr float kCarFarDetailError = 0.05f;
 MeshData BuildCarBody(const CarShape& shape, bool farDetail = false);
 MeshData BuildCarIndicator(const CarShape& shape, CarSide side);
 MeshData BuildCarRearLamps(const CarShape& shape, RearLamps which);

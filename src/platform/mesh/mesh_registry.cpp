@@ -28,17 +28,17 @@ struct Build {
   }
 };
 
-struct Entry {
-  std::string name;
-  Build full;
-  std::unique_ptr<Build> far;  // null: no far detail
-  float farError = 0.0f;
-};
-
-// The far detail of a mesh: how to make it, and how far its surface strays from the full mesh.
+// A far detail of a mesh: how to make it, and how far its surface strays from the full mesh.
 struct Far {
   std::function<MeshData()> make;
   float error = 0.0f;
+};
+
+struct Entry {
+  std::string name;
+  Build full;
+  std::vector<std::unique_ptr<Build>> far;  // nearest first
+  std::vector<float> farErrors;
 };
 
 // The most a polygon of `segments` sides strays from the circle of `radius` it stands for.
@@ -63,7 +63,7 @@ class Registry {
     Add("cylinder", [] { return MakeCylinder(0.5f, 1.0f, 24); });
     Add("cone", [] { return MakeCone(0.5f, 1.0f, 24); });
     Add("sphere", [] { return MakeSphere(0.5f, 24, 16); },
-        {[] { return MakeSphere(0.5f, 10, 6); }, RoundError(0.5f, 10)});
+        {{[] { return MakeSphere(0.5f, 10, 6); }, RoundError(0.5f, 10)}});
     Add("capsule", [] { return MakeCapsule(0.25f, 1.0f, 16, 8); });
     Add("plane", [] { return MakePlane({1.0f, 1.0f}, 10); });
     Add("wedge", [] { return MakeWedge(glm::vec3(1.0f)); });
@@ -72,14 +72,14 @@ class Registry {
     for (const CarShape& shape : CarShapes()) {
       const std::string base = "car/" + shape.name;
       Add(base, [&shape] { return BuildCarBody(shape); },
-          {[&shape] { return BuildCarBody(shape, true); }, kCarFarDetailError});
+          {{[&shape] { return BuildCarBody(shape, true); }, kCarFarDetailError}});
       AddWheel(base + "/wheel", shape.wheelRadius, shape.wheelWidth);
       Add(base + "/indicator_left", [&shape] { return BuildCarIndicator(shape, CarSide::kLeft); });
       Add(base + "/indicator_right", [&shape] { return BuildCarIndicator(shape, CarSide::kRight); });
       Add(base + "/brake_lights", [&shape] { return BuildCarRearLamps(shape, RearLamps::kBrake); });
       Add(base + "/reverse_lights", [&shape] { return BuildCarRearLamps(shape, RearLamps::kReverse); });
     }
-    Add("prop/cone", [] { return MakeTrafficCone(); }, {[] { return MakeTrafficCone(6); }, RoundError(0.16f, 6)});
+    Add("prop/cone", [] { return MakeTrafficCone(); }, {{[] { return MakeTrafficCone(6); }, RoundError(0.16f, 6)}});
     Add("prop/barrier", MakeRoadBarrier);
     Add("prop/bollard", MakeBollard);
     Add("prop/jersey_barrier", MakeJerseyBarrier);
@@ -119,28 +119,31 @@ class Registry {
   }
 
  private:
-  void Add(std::string name, std::function<MeshData()> build, Far far = {}) {
+  // `far`: the far details, nearest first, each straying further than the one before.
+  void Add(std::string name, std::function<MeshData()> build, std::vector<Far> far = {}) {
     auto entry = std::make_unique<Entry>();
     entry->full.make = Named(name, std::move(build));
-    if (far.make) {
-      entry->far = std::make_unique<Build>();
-      entry->far->make = Named(name + " (far)", std::move(far.make));
-      entry->farError = far.error;
+    for (Far& level : far) {
+      entry->far.push_back(std::make_unique<Build>());
+      entry->far.back()->make = Named(name + " (far " + std::to_string(entry->far.size()) + ")", std::move(level.make));
+      entry->farErrors.push_back(level.error);
     }
     entry->name = std::move(name);
     entries_.push_back(std::move(entry));
   }
 
   void AddWheel(std::string name, float radius, float width) {
-    constexpr int kFarSegments = 10;
+    constexpr int kFarSegments = 10, kDrumSegments = 8;
     Add(std::move(name), [=] { return MakeWheel(radius, width); },
-        {[=] { return MakeWheel(radius, width, kFarSegments); }, RoundError(radius, kFarSegments)});
+        {{[=] { return MakeWheel(radius, width, kFarSegments); }, RoundError(radius, kFarSegments)},
+         {[=] { return MakeDrumWheel(radius, width, kDrumSegments); },
+          RoundError(radius, kDrumSegments) + kDrumWheelRelief}});
   }
 
   void AddBuilding(std::string name, glm::vec3 size) {
     constexpr float kFloorHeight = 3.2f;
     Add(std::move(name), [=] { return MakeBuildingBlock(size, kFloorHeight); },
-        {[=] { return MakeBuildingBlock(size, kFloorHeight, true); }, kWindowRelief});
+        {{[=] { return MakeBuildingBlock(size, kFloorHeight, true); }, kWindowRelief}});
   }
 
   std::vector<std::unique_ptr<Entry>> entries_;
@@ -161,10 +164,12 @@ const MeshData& GetMesh(std::string_view name) {
   return entry->full.Get();
 }
 
-FarDetail GetFarDetail(std::string_view name) {
-  Entry* entry = TheRegistry().Find(name);
-  if (entry == nullptr || entry->far == nullptr) return {};
-  return {&entry->far->Get(), entry->farError};
+std::vector<FarDetail> GetFarDetails(std::string_view name) {
+  std::vector<FarDetail> details;
+  if (Entry* entry = TheRegistry().Find(name)) {
+    for (size_t i = 0; i < entry->far.size(); ++i) details.push_back({&entry->far[i]->Get(), entry->farErrors[i]});
+  }
+  return details;
 }
 
 std::vector<std::string> MeshNames() { return TheRegistry().Names(); }

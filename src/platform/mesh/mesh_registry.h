@@ -26,11 +26,12 @@ const MeshData& GetMesh(std::string_view name);
 // Its parts match the mesh's one for one; `error` is the most its surface strays from the mesh's, in the mesh's
 // own units.
 struct FarDetail {
-  const MeshData* mesh = nullptr;  // null: the mesh has none
+  const MeshData* mesh = nullptr;
   float error = 0.0f;
 };
-// The far detail of the mesh of that name (built on first request); none for an unknown name or a mesh without one.
-FarDetail GetFarDetail(std::string_view name);
+// The far details of the mesh of that name (built on first request), nearest first, each straying further than the
+// one before; none for an unknown name or a mesh without any.
+std::vector<FarDetail> GetFarDetails(std::string_view name);
 // All names, sorted.
 std::vector<std::string> MeshNames();
 

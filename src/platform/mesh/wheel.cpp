@@ -17,9 +17,9 @@
 namespace ds {
 namespace {
 
-constexpr float kRimShare = 0.64f;  // rim radius as a share of the tyre radius
-constexpr float kRecess = 0.025f;   // rim disc sits this far in from the sidewall
-constexpr float kHubShare = 0.28f;  // hub bulge radius as a share of the rim radius
+constexpr float kRimShare = 0.64f;           // rim radius as a share of the tyre radius
+constexpr float kRecess = kDrumWheelRelief;  // rim disc sits this far in from the sidewall
+constexpr float kHubShare = 0.28f;           // hub bulge radius as a share of the rim radius
 
 // One side of the wheel in lathe space (axle along +Y, this face at +y); `sign` picks the face.
 void AddFace(MeshBuilder& b, float radius, float halfWidth, float shoulder, float sign, int segments) {
@@ -47,6 +47,18 @@ void AddFace(MeshBuilder& b, float radius, float halfWidth, float shoulder, floa
   AddLathe(b, dome, segments);
 }
 
+// The rim picture on the rim part: seen from +X its right is -Z; seen from -X, +Z. Image v runs down, world y up.
+MeshData WithRimPicture(MeshData mesh, float radius) {
+  const float rim = kRimShare * radius;
+  const Submesh& rimPart = mesh.submeshes[1];
+  for (uint32_t i = rimPart.firstIndex; i < rimPart.firstIndex + rimPart.indexCount; ++i) {
+    MeshVertex& v = mesh.vertices[mesh.indices[i]];
+    const float right = v.position.x > 0.0f ? -v.position.z : v.position.z;
+    v.uv = {0.5f + 0.5f * right / rim, 0.5f - 0.5f * v.position.y / rim};
+  }
+  return mesh;
+}
+
 }  // namespace
 
 MeshData MakeWheel(float radius, float width, int segments) {
@@ -70,16 +82,29 @@ MeshData MakeWheel(float radius, float width, int segments) {
     AddLathe(b, edge, segments);
     AddFace(b, radius, halfWidth, shoulder, sign, segments);
   }
-  MeshData mesh = b.Finish();
-  // The rim picture: seen from +X its right is -Z; seen from -X, +Z. Image v runs down, world y up.
-  const float rim = kRimShare * radius;
-  const Submesh& rimPart = mesh.submeshes[1];
-  for (uint32_t i = rimPart.firstIndex; i < rimPart.firstIndex + rimPart.indexCount; ++i) {
-    MeshVertex& v = mesh.vertices[mesh.indices[i]];
-    const float right = v.position.x > 0.0f ? -v.position.z : v.position.z;
-    v.uv = {0.5f + 0.5f * right / rim, 0.5f - 0.5f * v.position.y / rim};
+  return WithRimPicture(b.Finish(), radius);
+}
+
+MeshData MakeDrumWheel(float radius, float width, int segments) {
+  RequirePositive("MakeDrumWheel", "radius", radius);
+  RequirePositive("MakeDrumWheel", "width", width);
+  RequireCount("MakeDrumWheel", "segments", segments, 6, 256);
+  const float halfWidth = 0.5f * width, rim = kRimShare * radius;
+  MeshBuilder b("wheel", {"tyre", "rim"});
+  b.SetTransform(glm::rotate(glm::mat4(1.0f), -0.5f * std::numbers::pi_v<float>, glm::vec3(0, 0, 1)));
+  const std::array<LatheRing, 2> tread = {LatheRing{radius, -halfWidth, {1, 0}, 1.0f},
+                                          LatheRing{radius, halfWidth, {1, 0}, 0.0f}};
+  AddLathe(b, tread, segments);
+  for (float sign : {1.0f, -1.0f}) {
+    b.UseSubmesh("tyre");
+    const glm::vec2 out(0.0f, sign);
+    const std::array<LatheRing, 2> sidewall = {LatheRing{radius, sign * halfWidth, out, 0.0f},
+                                               LatheRing{rim, sign * halfWidth, out, 1.0f}};
+    AddLathe(b, sidewall, segments);
+    b.UseSubmesh("rim");
+    AddDisc(b, rim, sign * halfWidth, sign > 0.0f, segments);
   }
-  return mesh;
+  return WithRimPicture(b.Finish(), radius);
 }
 
 }  // namespace ds

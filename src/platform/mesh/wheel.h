@@ -14,4 +14,9 @@ inline constexpr int kWheelSegments = 24;
 // for a non-positive or non-finite radius or width, or too few segments.
 MeshData MakeWheel(float radius, float width, int segments = kWheelSegments);
 
+// The same wheel as a plain drum, for far off: a flat tyre face round a flat rim disc, with no shoulders, recess or
+// hub. Its surface strays from MakeWheel's by up to the recess (2.5 cm) beyond how round `segments` makes it.
+inline constexpr float kDrumWheelRelief = 0.025f;
+MeshData MakeDrumWheel(float radius, float width, int segments);
+
 }  // namespace ds
