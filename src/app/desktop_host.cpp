@@ -30,7 +30,8 @@ double Seconds(clockid_t clock) {
 }
 
 // What the renderer spends for these settings. Software renderers shade every pixel on the CPU, so they draw the
-// depth of opaque surfaces first and shade each pixel once, and on Low redraw the shadow map every other frame.
+// depth of opaque surfaces first and shade each pixel once, hand the frame over in parts, and on Low redraw the
+// shadow map every other frame.
 // They transform every vertex on the CPU too, so they draw far details wherever these differ by less than a pixel,
 // as Low does on any renderer.
 RenderQuality ToRenderQuality(const GraphicsSettings& s, bool software) {
@@ -42,6 +43,7 @@ RenderQuality ToRenderQuality(const GraphicsSettings& s, bool software) {
   q.softShadows = s.shadowMapSize >= 2048;
   q.fullLighting = s.fullLighting;
   q.depthPrepass = software;
+  q.drawInParts = software;
   q.shadowInterval = software && s.preset == GraphicsPreset::Low ? 2 : 1;
   q.farDetailPixels = software || s.preset == GraphicsPreset::Low ? 1.0f : 0.0f;
   return q;

@@ -384,6 +384,7 @@ TEST_F(DesktopHostTest, TheFirstLaunchPicksAPresetFromTheRendererAndChangesApply
   EXPECT_EQ(host_->session().prefs().GetInt("GraphicsPreset", -1), software ? 0 : 2) << "Low without a GPU";
   EXPECT_EQ(host_->renderer().Quality().shadowMapSize, graphics.settings().shadowMapSize);
   EXPECT_EQ(host_->renderer().Quality().depthPrepass, software);
+  EXPECT_EQ(host_->renderer().Quality().drawInParts, software);
   EXPECT_EQ(host_->renderer().Quality().shadowInterval, software ? 2 : 1) << "Low keeps its shadow map two frames";
   EXPECT_EQ(host_->renderer().Quality().farDetailPixels, 1.0f) << "Low draws far details";
 

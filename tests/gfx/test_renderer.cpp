@@ -197,7 +197,7 @@ TEST_F(RendererTest, AShadowMapKeptForTwoFramesShowsTheCastersWhereTheyWereDrawn
   EXPECT_GT(frame(-40.0f), 0.97f);
 }
 
-TEST_F(RendererTest, EveryLightingAndShadowVariantLightsTheSceneAndThePrepassChangesNoPixel) {
+TEST_F(RendererTest, EveryLightingAndShadowVariantLightsTheSceneAndThePrepassOrPartsChangeNoPixel) {
   RenderEnvironment environment;
   environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);
   MaterialDef paint;
@@ -224,8 +224,12 @@ TEST_F(RendererTest, EveryLightingAndShadowVariantLightsTheSceneAndThePrepassCha
       quality.depthPrepass = true;
       renderer_->SetQuality(quality);
       const Bitmap prepassed = Draw(side, environment, scene);
+      quality.drawInParts = true;
+      renderer_->SetQuality(quality);
+      const Bitmap inParts = Draw(side, environment, scene);
       const std::string what = std::string(full ? "full" : "simple") + " lighting, " + (soft ? "soft" : "hard");
       EXPECT_TRUE(plain.rgba == prepassed.rgba) << what << ": the depth prepass must not change a pixel";
+      EXPECT_TRUE(plain.rgba == inParts.rgba) << what << ": nor handing the frame over in parts";
       EXPECT_GT(Luminance(PixelAt(plain, sunFace.x, sunFace.y)),
                 Luminance(PixelAt(plain, shadeFace.x, shadeFace.y)) + 25.0f)
           << what;

@@ -221,6 +221,8 @@ struct Renderer::State {
   void SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera, const RenderEnvironment& env,
                         glm::vec3 towardsSun, const ShadowFit& fit);
   void DrawSurfaceBatches(size_t begin, size_t end);
+  // The first batch at which the batches before it hold half the triangles of those before `end`.
+  size_t TriangleMidpoint(size_t end) const;
   void DrawSky(const glm::mat4& view, const glm::mat4& projection, const RenderEnvironment& env, glm::vec3 towardsSun);
 };
 
@@ -714,6 +716,18 @@ void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
   glFrontFace(GL_CCW);
 }
 
+size_t Renderer::State::TriangleMidpoint(size_t end) const {
+  const auto triangles = [&](const Batch& batch) {
+    return uint64_t{meshes[batch.mesh].submeshes[batch.submesh].indexCount} / 3 * batch.instanceCount;
+  };
+  uint64_t total = 0;
+  for (size_t i = 0; i < end; ++i) total += triangles(batches[i]);
+  uint64_t before = 0;
+  size_t i = 0;
+  for (; i < end && 2 * before < total; ++i) before += triangles(batches[i]);
+  return i;
+}
+
 void Renderer::State::DrawSky(const glm::mat4& view, const glm::mat4& projection, const RenderEnvironment& env,
                               glm::vec3 towardsSun) {
   const glm::mat4 rotation = glm::mat4(glm::mat3(view));
@@ -791,8 +805,12 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
                                        [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
                           s.batches.begin());
   if (s.quality.depthPrepass) s.DrawDepthPrepass(viewProjection, firstTransparent);
+  if (s.quality.drawInParts) glFlush();
   s.SetFrameUniforms(viewProjection, camera, env, towardsSun, litBy);
-  s.DrawSurfaceBatches(0, firstTransparent);
+  const size_t half = s.quality.drawInParts ? s.TriangleMidpoint(firstTransparent) : firstTransparent;
+  s.DrawSurfaceBatches(0, half);
+  if (s.quality.drawInParts) glFlush();
+  s.DrawSurfaceBatches(half, firstTransparent);
   s.DrawSky(camera.view, projection, env, towardsSun);
 
   if (firstTransparent < s.batches.size()) {

@@ -60,6 +60,9 @@ struct RenderQuality {
   bool softShadows = true;       // four filtered shadow taps a pixel instead of one
   bool fullLighting = true;      // Cook-Torrance and a sky reflection instead of Lambert with a Blinn-Phong highlight
   bool depthPrepass = false;     // opaque depth first, so every pixel is shaded once: for fill-bound renderers
+  // The frame handed to the driver in three parts (the depth prepass, each half of the opaque surfaces): a software
+  // renderer draws each part while the next is recorded, and holds only a part's triangles sorted to the screen.
+  bool drawInParts = false;
   // Meshes with a far detail (FindMesh) draw it where what it leaves out would cover fewer pixels than this, and in
   // the shadow map where it is less than a texel. 0: always the full mesh.
   float farDetailPixels = 0.0f;
