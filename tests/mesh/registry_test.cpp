@@ -28,8 +28,8 @@ TEST(MeshRegistry, EveryMeshIsWellFormed) {
 }
 
 // Far details stand in for their mesh: the same parts in the same order for the same materials, well formed, each
-// with fewer triangles by a good part and straying further than the one before, and inside the mesh's bounds give
-// or take its error.
+// with fewer triangles and straying further than the one before, the plainest fewer by a good part, and inside the
+// mesh's bounds give or take its error.
 TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
   int withFar = 0;
   for (const std::string& name : MeshNames()) {
@@ -45,7 +45,7 @@ TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
       const std::vector<std::string> faults = test::FindFaults(*far.mesh);
       EXPECT_TRUE(faults.empty()) << what << ": " << ::testing::PrintToString(faults);
       EXPECT_LT(test::VisibleBackFaceShare(*far.mesh), 0.002) << what;
-      EXPECT_LT(far.mesh->indices.size(), nearer->indices.size() * 8 / 10) << what;
+      EXPECT_LT(far.mesh->indices.size(), nearer->indices.size()) << what;
       EXPECT_GT(far.error, nearerError) << what;
       EXPECT_LT(far.error, 0.06f) << what << ": close to its mesh";
       const glm::vec3 slack(far.error + 1e-4f);
@@ -54,6 +54,7 @@ TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
       nearer = far.mesh;
       nearerError = far.error;
     }
+    EXPECT_LT(details.back().mesh->indices.size(), full.indices.size() * 8 / 10) << name << ": worth drawing";
     EXPECT_EQ(GetFarDetails(name).front().mesh, details.front().mesh) << name << ": built once";
   }
   EXPECT_GE(withFar, 20) << "cars and their wheels, cones, spheres and buildings";

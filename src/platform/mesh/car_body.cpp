@@ -24,10 +24,8 @@ namespace ds {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBeltLedge = 0.03f;     // the glasshouse stands this far in from the shoulder
-constexpr float kWindowFrame = 0.055f;  // painted frame around each window; two of them make a pillar
-constexpr int kArchSteps = 10;
-constexpr int kFarArchSteps = 5;          // strays under 2 cm from the round of an arch
+constexpr float kBeltLedge = 0.03f;       // the glasshouse stands this far in from the shoulder
+constexpr float kWindowFrame = 0.055f;    // painted frame around each window; two of them make a pillar
 constexpr float kIndicatorGrow = 0.003f;  // lit indicator over its lens, enough to win the depth test
 constexpr float kReversingShare = 0.35f;  // the inboard part of each tail lamp is the white reversing lens
 constexpr float kBonnetEyeAhead = 0.12f;  // the bonnet camera stands this far ahead of the windscreen ...
@@ -69,7 +67,7 @@ BodyStation InterpolateBody(const std::vector<BodyStation>& body, float z) {
 class Profile {
  public:
   // `archSteps`: the straight pieces each wheel arch is cut in.
-  explicit Profile(const CarShape& shape, int archSteps = kArchSteps) : shape_(shape) {
+  explicit Profile(const CarShape& shape, int archSteps) : shape_(shape), archSteps_(archSteps) {
     for (int i = 0; i < 2; ++i) {
       const float axle = (i == 0 ? -0.5f : 0.5f) * shape.wheelbase;
       const float radius = shape.wheelRadius + shape.archGap;
@@ -107,6 +105,7 @@ class Profile {
   }
 
   const std::vector<Section>& Sections() const { return sections_; }
+  int ArchSteps() const { return archSteps_; }
   const Arch& FrontArch() const { return arches_[0]; }
   const Arch& RearArch() const { return arches_[1]; }
   float FrontZ() const { return shape_.body.front().z; }
@@ -124,6 +123,7 @@ class Profile {
   }
 
   const CarShape& shape_;
+  int archSteps_;
   std::array<Arch, 2> arches_{};
   std::vector<Section> sections_;
 };
@@ -353,7 +353,7 @@ void AddLampsAndFaces(MeshBuilder& b, const CarShape& shape, const Profile& prof
   }
 }
 
-void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profile, bool farDetail) {
+void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profile, bool smallTrim) {
   b.UseSubmesh("trim");
   const auto& cabin = shape.cabin;
   // Mirrors on the doors, near the foot of the windscreen pillars.
@@ -363,7 +363,7 @@ void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profil
     const float belt = s.halfWidth - s.bevelTop - kBeltLedge;
     AddMirroredBlock(b, {belt - 0.02f, s.yTop + 0.02f, z - 0.05f}, {s.halfWidth + 0.11f, s.yTop + 0.14f, z + 0.05f});
   }
-  for (size_t i = 0; i < (farDetail ? 0 : shape.doorLines.size()); ++i) {
+  for (size_t i = 0; i < (smallTrim ? shape.doorLines.size() : 0); ++i) {
     const float z = shape.doorLines[i];
     const Section s = profile.At(z);
     AddMirroredBlock(b, {s.halfWidth - 0.004f, s.yBottom + s.bevelBottom + 0.03f, z - 0.006f},
@@ -382,12 +382,13 @@ void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profil
     AddMirroredBlock(b, {s.halfWidth - 0.03f, s.yBottom - 0.01f, z0},
                      {s.halfWidth + 0.012f, s.yBottom + s.bevelBottom + 0.05f, z1});
   }
-  if (shape.archTrimWidth > 0.0f && !farDetail) {
+  if (shape.archTrimWidth > 0.0f && smallTrim) {
+    const int steps = profile.ArchSteps();
     for (const Arch* arch : {&profile.FrontArch(), &profile.RearArch()}) {
-      for (int k = 0; k < kArchSteps; ++k) {
+      for (int k = 0; k < steps; ++k) {
         std::array<glm::vec3, 4> band;
         for (int j = 0; j < 2; ++j) {
-          const float angle = arch->startAngle + (kPi - 2.0f * arch->startAngle) * (k + j) / kArchSteps;
+          const float angle = arch->startAngle + (kPi - 2.0f * arch->startAngle) * (k + j) / steps;
           const glm::vec2 dir(-std::cos(angle), std::sin(angle));
           for (int r = 0; r < 2; ++r) {
             const float radius = arch->radius + r * shape.archTrimWidth;
@@ -465,20 +466,20 @@ void AddBed(MeshBuilder& b, const CarShape& shape, const Profile& profile) {
 // [SECTION] Public builders
 //-----------------------------------------------------------------------------
 
-MeshData BuildCarBody(const CarShape& shape, bool farDetail) {
-  const Profile profile(shape, farDetail ? kFarArchSteps : kArchSteps);
+MeshData BuildCarBody(const CarShape& shape, CarBodyDetail detail) {
+  const Profile profile(shape, detail.archSteps);
   MeshBuilder b("car/" + shape.name, {"paint", "glass", "trim", "lights", "indicators"});
   AddLowerBody(b, profile);
   AddGlasshouse(b, shape, profile);
   AddBed(b, shape, profile);
   AddLampsAndFaces(b, shape, profile);
-  AddSideDetails(b, shape, profile, farDetail);
+  AddSideDetails(b, shape, profile, detail.smallTrim);
   AddRoofDetails(b, shape, profile);
   return b.Finish();
 }
 
 MeshData BuildCarIndicator(const CarShape& shape, CarSide side) {
-  const Profile profile(shape);
+  const Profile profile(shape, kCarArchSteps);
   MeshBuilder b("car/" + shape.name + (side == CarSide::kLeft ? "/indicator_left" : "/indicator_right"), {"lamp"});
   const glm::vec3 grow(kIndicatorGrow);
   for (const Lens& lens : IndicatorLenses(shape, profile)) {
@@ -488,7 +489,7 @@ MeshData BuildCarIndicator(const CarShape& shape, CarSide side) {
 }
 
 MeshData BuildCarRearLamps(const CarShape& shape, RearLamps which) {
-  const Profile profile(shape);
+  const Profile profile(shape, kCarArchSteps);
   const bool brake = which == RearLamps::kBrake;
   MeshBuilder b("car/" + shape.name + (brake ? "/brake_lights" : "/reverse_lights"), {"lamp"});
   const TailLenses tail = TailLampLenses(shape, profile);
@@ -498,7 +499,7 @@ MeshData BuildCarRearLamps(const CarShape& shape, RearLamps which) {
 }
 
 CarModelInfo BuildCarModelInfo(const CarShape& shape) {
-  const Profile profile(shape);
+  const Profile profile(shape, kCarArchSteps);
   float halfWidth = 0.0f, bottom = shape.body.front().yBottom, top = 0.0f;
   for (const BodyStation& s : shape.body) {
     halfWidth = std::max(halfWidth, s.halfWidth);

@@ -21,11 +21,17 @@ namespace ds {
 enum class CarSide { kLeft, kRight };
 enum class RearLamps { kBrake, kReverse };
 
-// `farDetail` cuts the wheel arches coarser (under 2 cm from their round) and leaves out the door shut lines, the
-// handles and the arch trims. The shut lines are only 1.2 cm wide but dark, and show as a line until they are a
-// quarter of a pixel wide, so the far body counts as straying by four times that.
-inline constexpr float kCarFarDetailError = 0.05f;
-MeshData BuildCarBody(const CarShape& shape, bool farDetail = false);
+// How finely a body is made: each wheel arch cut in `archSteps` straight pieces, and `smallTrim` the door shut
+// lines, the handles and the arch trims. Plainer bodies stand in for the full one far off.
+inline constexpr int kCarArchSteps = 10;
+struct CarBodyDetail {
+  int archSteps = kCarArchSteps;
+  bool smallTrim = true;
+};
+// The shut lines are only 1.2 cm wide but dark, and show as a line until they are a quarter of a pixel wide: a body
+// without small trim counts as straying by four times that.
+inline constexpr float kCarSmallTrimError = 0.05f;
+MeshData BuildCarBody(const CarShape& shape, CarBodyDetail detail = {});
 MeshData BuildCarIndicator(const CarShape& shape, CarSide side);
 MeshData BuildCarRearLamps(const CarShape& shape, RearLamps which);
 CarModelInfo BuildCarModelInfo(const CarShape& shape);

@@ -71,8 +71,7 @@ class Registry {
     AddWheel("wheel", 0.32f, 0.21f);
     for (const CarShape& shape : CarShapes()) {
       const std::string base = "car/" + shape.name;
-      Add(base, [&shape] { return BuildCarBody(shape); },
-          {{[&shape] { return BuildCarBody(shape, true); }, kCarFarDetailError}});
+      AddCarBody(base, shape);
       AddWheel(base + "/wheel", shape.wheelRadius, shape.wheelWidth);
       Add(base + "/indicator_left", [&shape] { return BuildCarIndicator(shape, CarSide::kLeft); });
       Add(base + "/indicator_right", [&shape] { return BuildCarIndicator(shape, CarSide::kRight); });
@@ -81,14 +80,15 @@ class Registry {
     }
     Add("prop/cone", [] { return MakeTrafficCone(); }, {{[] { return MakeTrafficCone(6); }, RoundError(0.16f, 6)}});
     Add("prop/barrier", MakeRoadBarrier);
-    Add("prop/bollard", MakeBollard);
+    Add("prop/bollard", [] { return MakeBollard(); }, {{[] { return MakeBollard(6); }, RoundError(kBollardRadius, 6)}});
     Add("prop/jersey_barrier", MakeJerseyBarrier);
     Add("prop/sign_square", [] { return MakeSignPost(SignPlate::kSquare); });
     Add("prop/sign_round", [] { return MakeSignPost(SignPlate::kRound); });
     Add("prop/sign_triangle", [] { return MakeSignPost(SignPlate::kTriangle); });
     Add("prop/sign_octagon", [] { return MakeSignPost(SignPlate::kOctagon); });
     Add("prop/lamp_post", MakeLampPost);
-    Add("prop/traffic_light", MakeTrafficLight);
+    Add("prop/traffic_light", [] { return MakeTrafficLight(); },
+        {{[] { return MakeTrafficLight(8); }, RoundError(kTrafficLampRadius, 8)}});
     Add("prop/pillar", MakeCarParkPillar);
     Add("prop/bay_lines", [] { return MakeBayLines({2.5f, 5.0f}, 0.1f); });
     Add("prop/tree", MakeTree);
@@ -98,7 +98,7 @@ class Registry {
     AddBuilding("prop/building_small", {8.0f, 6.5f, 8.0f});
     AddBuilding("prop/building_tall", {14.0f, 30.0f, 14.0f});
     Add("prop/bench", MakeBench);
-    Add("prop/bin", MakeBin);
+    Add("prop/bin", [] { return MakeBin(); }, {{[] { return MakeBin(8); }, RoundError(kBinRadius, 8)}});
     Add("prop/fuel_pump", MakeFuelPump);
     Add("prop/bus_shelter", MakeBusShelter);
     Add("prop/checkpoint", [] { return MakeCheckpointGate(8.0f, 4.0f); });
@@ -138,6 +138,22 @@ class Registry {
         {{[=] { return MakeWheel(radius, width, kFarSegments); }, RoundError(radius, kFarSegments)},
          {[=] { return MakeDrumWheel(radius, width, kDrumSegments); },
           RoundError(radius, kDrumSegments) + kDrumWheelRelief}});
+  }
+
+  // Far off, the arches are cut coarser, then the small trim goes. An arch spans at most half a turn, so its steps
+  // stray as a polygon of twice as many sides would.
+  void AddCarBody(std::string name, const CarShape& shape) {
+    constexpr int kFarArchSteps = 5;
+    const float archError = RoundError(shape.wheelRadius + shape.archGap, 2 * kFarArchSteps);
+    Add(std::move(name), [&shape] { return BuildCarBody(shape); },
+        {{[&shape] {
+            return BuildCarBody(shape, {kFarArchSteps, true});
+          },
+          archError},
+         {[&shape] {
+            return BuildCarBody(shape, {kFarArchSteps, false});
+          },
+          kCarSmallTrimError}});
   }
 
   void AddBuilding(std::string name, glm::vec3 size) {

@@ -85,12 +85,13 @@ MeshData MakeBench() {
   return b.Finish();
 }
 
-MeshData MakeBin() {
+MeshData MakeBin(int segments) {
+  RequireCount("MakeBin", "segments", segments, 4, 256);
   MeshBuilder b("prop/bin", {"body", "lid"});
-  AddFrustum(b, {0, 0, 0}, 0.23f, 0.26f, 0.85f, 16, true);
+  AddFrustum(b, {0, 0, 0}, 0.23f, 0.26f, 0.85f, segments, true);
   b.UseSubmesh("lid");
-  AddFrustum(b, {0, 0.85f, 0}, 0.275f, 0.275f, 0.03f, 16, true);
-  AddFrustum(b, {0, 0.88f, 0}, 0.26f, 0.12f, 0.09f, 16, true);
+  AddFrustum(b, {0, 0.85f, 0}, kBinRadius, kBinRadius, 0.03f, segments, true);
+  AddFrustum(b, {0, 0.88f, 0}, 0.26f, 0.12f, 0.09f, segments, true);
   AddBlock(b, {-0.08f, 0.97f, -0.015f}, {0.08f, 1.0f, 0.015f});
   return b.Finish();
 }

@@ -80,21 +80,23 @@ MeshData MakeRoadBarrier() {
   return b.Finish();
 }
 
-MeshData MakeBollard() {
+MeshData MakeBollard(int segments) {
+  RequireCount("MakeBollard", "segments", segments, 4, 256);
   MeshBuilder b("prop/bollard", {"body", "band"});
-  constexpr float r = 0.09f;
-  AddFrustum(b, {0, 0, 0}, r, r, 0.72f, 16, false);
+  constexpr float r = kBollardRadius;
+  AddFrustum(b, {0, 0, 0}, r, r, 0.72f, segments, false);
   b.UseSubmesh("band");
-  AddFrustum(b, {0, 0.72f, 0}, r, r, 0.08f, 16, false);
+  AddFrustum(b, {0, 0.72f, 0}, r, r, 0.08f, segments, false);
   b.UseSubmesh("body");
-  AddFrustum(b, {0, 0.80f, 0}, r, r, 0.06f, 16, false);
+  AddFrustum(b, {0, 0.80f, 0}, r, r, 0.06f, segments, false);
   std::vector<LatheRing> dome;
-  for (int i = 0; i <= 4; ++i) {
-    const float a = 0.5f * kPi * i / 4.0f;
+  const int steps = std::max(2, segments / 4);  // the dome as finely curved as the post is round
+  for (int i = 0; i <= steps; ++i) {
+    const float a = 0.5f * kPi * static_cast<float>(i) / static_cast<float>(steps);
     dome.push_back({r * std::cos(a), 0.86f + 0.6f * r * std::sin(a),
                     glm::normalize(glm::vec2(std::cos(a), std::sin(a) / 0.6f)), 0.0f});
   }
-  AddLathe(b, dome, 16);
+  AddLathe(b, dome, segments);
   return b.Finish();
 }
 
@@ -221,7 +223,8 @@ MeshData MakeLampPost() {
   return b.Finish();
 }
 
-MeshData MakeTrafficLight() {
+MeshData MakeTrafficLight(int lampSegments) {
+  RequireCount("MakeTrafficLight", "lampSegments", lampSegments, 4, 256);
   MeshBuilder b("prop/traffic_light", {"housing", "red", "amber", "green"});
   constexpr float kCentreY = 2.9f, kSpacing = 0.31f, kFront = 0.12f;
   AddFrustum(b, {0, 0, 0}, 0.06f, 0.06f, 2.42f, 12, true);
@@ -233,7 +236,7 @@ MeshData MakeTrafficLight() {
     b.UseSubmesh("housing");
     AddBlock(b, {-0.13f, y + 0.115f, kFront}, {0.13f, y + 0.135f, kFront + 0.13f});
     b.UseSubmesh(lamps[i]);
-    AddPart(b, MakeCylinder(0.105f, 0.02f, 20), At({0.0f, y, kFront + 0.01f}, {1, 0, 0}, 90.0f));
+    AddPart(b, MakeCylinder(kTrafficLampRadius, 0.02f, lampSegments), At({0.0f, y, kFront + 0.01f}, {1, 0, 0}, 90.0f));
   }
   return b.Finish();
 }
