@@ -364,9 +364,7 @@ MeshId Renderer::LinkFarDetail(MeshId full, MeshId nearer, const FarDetail& far)
   const GpuMesh& previous = s.meshes[static_cast<size_t>(nearer)];
   if (far.mesh->submeshes.size() != s.meshes[static_cast<size_t>(full)].submeshes.size() ||
       !(far.error > previous.farError)) {
-    LogError("renderer: mesh \"" + far.mesh->name +
-             "\" does not match its mesh's parts or strays less than a nearer "
-             "detail; it is not drawn");
+    LogError("renderer: far detail \"" + far.mesh->name + "\" left out: parts differ or it strays no further");
     return MeshId::None;
   }
   const MeshId farId = AddMesh(*far.mesh);
