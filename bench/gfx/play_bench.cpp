@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/progress.h"
 #include "play_run.h"
 
 namespace ds {
@@ -70,9 +71,8 @@ void BM_PlayEveryCourse(benchmark::State& state) {
                 static_cast<int>(state.range(1)), 10.0);
 }
 void EveryCourse(benchmark::internal::Benchmark* b) {
-  constexpr int kCourses[] = {25, 15, 20};  // chapters one to three
-  for (int chapter = 1; chapter <= 3; ++chapter) {
-    for (int level = 0; level < kCourses[chapter - 1]; ++level) b->Args({chapter, level});
+  for (int chapter = 1; const Chapter* found = FindChapter(chapter); ++chapter) {
+    for (int level = 0; level < found->levelCount; ++level) b->Args({chapter, level});
   }
 }
 BENCHMARK(BM_PlayEveryCourse)

@@ -47,6 +47,13 @@ void AddFace(MeshBuilder& b, float radius, float halfWidth, float shoulder, floa
   AddLathe(b, dome, segments);
 }
 
+// A wheel is built around Y, then turned so the axle is X: lathe +Y becomes +X.
+MeshBuilder WheelBuilder() {
+  MeshBuilder b("wheel", {"tyre", "rim"});
+  b.SetTransform(glm::rotate(glm::mat4(1.0f), -0.5f * std::numbers::pi_v<float>, glm::vec3(0, 0, 1)));
+  return b;
+}
+
 // The rim picture on the rim part: seen from +X its right is -Z; seen from -X, +Z. Image v runs down, world y up.
 MeshData WithRimPicture(MeshData mesh, float radius) {
   const float rim = kRimShare * radius;
@@ -67,9 +74,7 @@ MeshData MakeWheel(float radius, float width, int segments) {
   RequireCount("MakeWheel", "segments", segments, 6, 256);
   const float halfWidth = 0.5f * width;
   const float shoulder = std::min(0.22f * width, 0.1f * radius);
-  MeshBuilder b("wheel", {"tyre", "rim"});
-  // Built around Y, then turned so the axle is X: lathe +Y becomes +X.
-  b.SetTransform(glm::rotate(glm::mat4(1.0f), -0.5f * std::numbers::pi_v<float>, glm::vec3(0, 0, 1)));
+  MeshBuilder b = WheelBuilder();
   const float inner = halfWidth - shoulder;
   const std::array<LatheRing, 2> tread = {LatheRing{radius, -inner, {1, 0}, 1.0f},
                                           LatheRing{radius, inner, {1, 0}, 0.0f}};
@@ -90,8 +95,7 @@ MeshData MakeDrumWheel(float radius, float width, int segments) {
   RequirePositive("MakeDrumWheel", "width", width);
   RequireCount("MakeDrumWheel", "segments", segments, 6, 256);
   const float halfWidth = 0.5f * width, rim = kRimShare * radius;
-  MeshBuilder b("wheel", {"tyre", "rim"});
-  b.SetTransform(glm::rotate(glm::mat4(1.0f), -0.5f * std::numbers::pi_v<float>, glm::vec3(0, 0, 1)));
+  MeshBuilder b = WheelBuilder();
   const std::array<LatheRing, 2> tread = {LatheRing{radius, -halfWidth, {1, 0}, 1.0f},
                                           LatheRing{radius, halfWidth, {1, 0}, 0.0f}};
   AddLathe(b, tread, segments);
