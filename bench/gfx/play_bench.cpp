@@ -37,6 +37,7 @@ void PlayAndReport(benchmark::State& state, int width, const std::vector<std::st
     state.counters["tris"] = static_cast<double>(stats.triangles) / stats.frames;
     state.counters["shadow_draws"] = static_cast<double>(stats.shadowDrawCalls) / stats.frames;
     state.counters["shadow_tris"] = static_cast<double>(stats.shadowTriangles) / stats.frames;
+    state.counters["prepass_tris"] = static_cast<double>(stats.prepassTriangles) / stats.frames;
     state.counters["rss_mb"] = testing::ResidentMegabytes();
     state.counters["peak_mb"] = testing::PeakResidentMegabytes();
   }

@@ -167,8 +167,9 @@ bool DesktopHost::Step(double dt) {
   const double frameStart = Seconds(CLOCK_MONOTONIC), threadTime = Seconds(CLOCK_THREAD_CPUTIME_ID);
   if (lastFrameStart_ > 0.0) {
     const RenderStats& scene = renderer_->Stats();
-    const FrameCounts counts{scene.drawCalls + scene.shadowDrawCalls + uiRenderer_->DrawCalls(),
-                             scene.triangles + scene.shadowTriangles + uiRenderer_->Triangles()};
+    const FrameCounts counts{
+        scene.drawCalls + scene.shadowDrawCalls + uiRenderer_->DrawCalls(),
+        scene.triangles + scene.shadowTriangles + scene.prepassTriangles + uiRenderer_->Triangles()};
     meter_.Add(frameStart - lastFrameStart_, threadTime - lastThreadTime_, counts);
   }
   lastFrameStart_ = frameStart;

@@ -124,6 +124,7 @@ PlayStats PlayRun::Play(double seconds, double dt, double stopAfter) {
     stats.triangles += scene.triangles;
     stats.shadowDrawCalls += scene.shadowDrawCalls;
     stats.shadowTriangles += scene.shadowTriangles;
+    stats.prepassTriangles += scene.prepassTriangles;
     const auto now = std::chrono::steady_clock::now();
     const double took = std::chrono::duration<double>(now - last).count();
     last = now;

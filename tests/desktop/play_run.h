@@ -23,11 +23,12 @@ struct PlayStats {
   int longestFrame = 0;            // its index, from 0
   double mainThreadSeconds = 0.0;  // CPU time of the main thread over the stretch
   double processSeconds = 0.0;     // CPU time of every thread (the driver's rasterizers too): the work done
-  // What the 3D scene handed the driver over the stretch (main pass and shadow map).
+  // What the 3D scene handed the driver over the stretch (main pass, depth prepass and shadow map).
   int64_t drawCalls = 0;
   int64_t triangles = 0;
   int64_t shadowDrawCalls = 0;
   int64_t shadowTriangles = 0;
+  int64_t prepassTriangles = 0;
   double FramesPerSecond() const { return wallSeconds > 0.0 ? frames / wallSeconds : 0.0; }
 };
 

@@ -197,6 +197,8 @@ TEST_F(RendererTest, AShadowMapKeptForTwoFramesShowsTheCastersWhereTheyWereDrawn
   EXPECT_GT(frame(-40.0f), 0.97f);
 }
 
+// The prepass leaves out small, detailed objects, which then write their own depth: two overlapping spheres, and one
+// half behind a box, come out as without a prepass.
 TEST_F(RendererTest, EveryLightingAndShadowVariantLightsTheSceneAndThePrepassOrPartsChangeNoPixel) {
   RenderEnvironment environment;
   environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);
@@ -204,10 +206,18 @@ TEST_F(RendererTest, EveryLightingAndShadowVariantLightsTheSceneAndThePrepassOrP
   paint.baseColor = glm::vec4(0.7f, 0.6f, 0.5f, 1.0f);
   paint.roughness = 0.5f;
   const MaterialId sand = renderer_->CreateMaterial(paint);
+  MaterialDef checkered = paint;
+  checkered.texture = "checker";
+  const MaterialId checker = renderer_->CreateMaterial(checkered);
+  const MeshId sphere = renderer_->FindMesh("sphere");
+  const auto ball = [](glm::vec3 at) { return glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(0.4f)); };
   const auto scene = [&] {
-    renderer_->Submit(quad_, {&sand, 1}, Ground(60.0f));
+    renderer_->Submit(quad_, {&checker, 1}, Ground(60.0f));
     renderer_->Submit(box_, {&sand, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)));
     renderer_->Submit(box_, {&sand, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(-1.5f, 0.5f, -1.5f)));  // behind
+    renderer_->Submit(sphere, {&checker, 1}, ball({2.0f, 1.6f, 1.0f}));
+    renderer_->Submit(sphere, {&sand, 1}, ball({2.2f, 1.65f, 1.25f}));  // just in front of the other one
+    renderer_->Submit(sphere, {&sand, 1}, ball({-1.1f, 1.5f, 0.2f}));   // half behind the front box
   };
   const RenderCamera side = LookAt({6, 2.5f, 6}, {0, 1, 0});
   const glm::ivec2 sunFace = ToPixel(side, {1, 1.5f, 0});
@@ -224,6 +234,9 @@ TEST_F(RendererTest, EveryLightingAndShadowVariantLightsTheSceneAndThePrepassOrP
       quality.depthPrepass = true;
       renderer_->SetQuality(quality);
       const Bitmap prepassed = Draw(side, environment, scene);
+      const RenderStats& stats = renderer_->Stats();
+      EXPECT_GT(stats.prepassTriangles, 0);
+      EXPECT_LT(stats.prepassTriangles, stats.triangles / 4) << "the spheres are left out of the prepass";
       quality.drawInParts = true;
       renderer_->SetQuality(quality);
       const Bitmap inParts = Draw(side, environment, scene);

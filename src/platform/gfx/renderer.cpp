@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <numbers>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -36,10 +37,15 @@ constexpr GLint kTextureUnitSurface = 0;
 constexpr int kSoftwareTextureSide = 128;
 constexpr GLint kTextureUnitShadow = 1;
 
-// Draw keys: opaque items sort by material, then mesh and part, so equal neighbours form one instanced batch.
-// Transparent items sort after all opaque ones, furthest first.
+// Draw keys: opaque items sort by material, then mesh and part, so equal neighbours form one instanced batch; those
+// left out of the depth prepass come after those in it. Transparent items sort after all opaque ones, furthest first.
 constexpr uint64_t kTransparentBit = uint64_t{1} << 63;
-constexpr uint64_t kMirroredBit = uint64_t{1} << 62;
+constexpr uint64_t kNoPrepassBit = uint64_t{1} << 62;
+constexpr uint64_t kMirroredBit = uint64_t{1} << 61;
+// The depth prepass takes an object only where it may cover this many pixels a triangle: on a software renderer a
+// triangle costs the submitting thread as much as shading some hundred pixels costs the rasterizer threads, and a
+// small, detailed object hides little. What it leaves out writes its depth in the surface pass instead.
+constexpr float kPrepassPixelsPerTriangle = 64.0f;
 constexpr uint32_t kMaxMaterials = 1u << 20;
 constexpr uint32_t kMaxMeshes = 1u << 20;
 
@@ -81,23 +87,26 @@ struct Batch {
   uint32_t submesh;  // ignored by shadow batches, which draw the whole mesh
   uint32_t material;
   bool mirrored;
+  bool noPrepass;  // left out of the depth prepass
   uint32_t firstInstance;
   uint32_t instanceCount;
 };
 
 struct SurfaceUniforms {
-  GLint viewProjection, uvScale, worldTiling, baseColor, emissive, metallicRoughness, texture, textured;
+  GLint viewProjection, uvScale, worldTiling, baseColor, emissive, metallicRoughness, texture;
   GLint cameraPosition, towardsSun, sunColor, ambientSky, ambientGround, skyZenith, skyHorizon, fogColor, fog;
   GLint shadowMap, shadowMatrix, shadow, shadows;
 };
 
-// One build of the surface shader: `defines` picks the shadow filter and the lighting model.
+// One build of the surface shader: `defines` picks the shadow filter, the lighting model and whether it samples a
+// texture. The quality picks the first two; each material, the third.
 struct SurfaceProgram {
   GlProgram program;
   SurfaceUniforms u{};
 };
 constexpr int kSoftShadowsVariant = 1;
 constexpr int kFullLightingVariant = 2;
+constexpr int kTexturedVariant = 4;
 
 struct SkyUniforms {
   GLint clipToDirection, skyZenith, skyHorizon, fogColor, towardsSun, sunColor;
@@ -162,8 +171,8 @@ struct Renderer::State {
   std::filesystem::path contentDir;
   GlslDialect dialect = GlslDialect::Desktop330;
 
-  SurfaceProgram surfaces[4];  // by kSoftShadowsVariant | kFullLightingVariant
-  int variant = kSoftShadowsVariant | kFullLightingVariant;
+  SurfaceProgram surfaces[8];  // by kSoftShadowsVariant | kFullLightingVariant | kTexturedVariant
+  int variant = kSoftShadowsVariant | kFullLightingVariant;  // the quality's, without kTexturedVariant
   GlProgram shadowProgram, skyProgram;
   SkyUniforms sky{};
   GLint shadowViewProjection = -1;
@@ -213,7 +222,7 @@ struct Renderer::State {
   uint32_t FarthestDetail(uint32_t mesh, float allowedError) const;
   void BuildBatches();
   void UploadInstances();
-  const SurfaceProgram& Surface() const { return surfaces[variant]; }
+  const SurfaceProgram& Surface(bool textured) const { return surfaces[variant | (textured ? kTexturedVariant : 0)]; }
   void DrawShadowPass(const ShadowFit& fit);
   // One batch's instances of its submesh, mirrored ones wound the other way; returns the submesh drawn.
   const Submesh& DrawBatch(const Batch& batch);
@@ -241,30 +250,32 @@ bool Renderer::State::BuildShaders(std::string& error) {
   return true;
 }
 
-// Each surface variant is built when a quality first asks for it: the driver keeps hundreds of kilobytes for every
-// program it has compiled.
-bool Renderer::State::BuildSurface(int v, std::string& error) {
-  SurfaceProgram& surface = surfaces[v];
-  if (surface.program) return true;
-  std::string defines;
-  if (v & kSoftShadowsVariant) defines += "#define SOFT_SHADOWS\n";
-  if (v & kFullLightingVariant) defines += "#define FULL_LIGHTING\n";
-  surface.program = BuildProgram("surface", shaders::kSurfaceVertex,
-                                 defines + shaders::kDisplayColour + shaders::kSurfaceFragment, dialect, error);
-  if (!surface.program) return false;
-  const GlProgram& p = surface.program;
-  const auto at = [&](const char* name) { return glGetUniformLocation(p.Id(), name); };
-  surface.u = SurfaceUniforms{at("uViewProjection"), at("uUvScale"),   at("uWorldTiling"),
-                              at("uBaseColor"),      at("uEmissive"),  at("uMetallicRoughness"),
-                              at("uTexture"),        at("uTextured"),  at("uCameraPosition"),
-                              at("uTowardsSun"),     at("uSunColor"),  at("uAmbientSky"),
-                              at("uAmbientGround"),  at("uSkyZenith"), at("uSkyHorizon"),
-                              at("uFogColor"),       at("uFog"),       at("uShadowMap"),
-                              at("uShadowMatrix"),   at("uShadow"),    at("uShadows")};
-  glUseProgram(p.Id());
-  glUniform1i(surface.u.texture, kTextureUnitSurface);
-  glUniform1i(surface.u.shadowMap, kTextureUnitShadow);
-  glUseProgram(0);
+// Each surface variant is built, plain and textured, when a quality first asks for it: the driver keeps hundreds of
+// kilobytes for every program it has compiled.
+bool Renderer::State::BuildSurface(int quality, std::string& error) {
+  for (const int v : {quality, quality | kTexturedVariant}) {
+    SurfaceProgram& surface = surfaces[v];
+    if (surface.program) continue;
+    std::string defines;
+    if (v & kSoftShadowsVariant) defines += "#define SOFT_SHADOWS\n";
+    if (v & kFullLightingVariant) defines += "#define FULL_LIGHTING\n";
+    if (v & kTexturedVariant) defines += "#define TEXTURED\n";
+    surface.program = BuildProgram("surface", defines + shaders::kSurfaceVertex,
+                                   defines + shaders::kDisplayColour + shaders::kSurfaceFragment, dialect, error);
+    if (!surface.program) return false;
+    const GlProgram& p = surface.program;
+    const auto at = [&](const char* name) { return glGetUniformLocation(p.Id(), name); };
+    surface.u =
+        SurfaceUniforms{at("uViewProjection"), at("uUvScale"),           at("uWorldTiling"), at("uBaseColor"),
+                        at("uEmissive"),       at("uMetallicRoughness"), at("uTexture"),     at("uCameraPosition"),
+                        at("uTowardsSun"),     at("uSunColor"),          at("uAmbientSky"),  at("uAmbientGround"),
+                        at("uSkyZenith"),      at("uSkyHorizon"),        at("uFogColor"),    at("uFog"),
+                        at("uShadowMap"),      at("uShadowMatrix"),      at("uShadow"),      at("uShadows")};
+    glUseProgram(p.Id());
+    glUniform1i(surface.u.texture, kTextureUnitSurface);
+    glUniform1i(surface.u.shadowMap, kTextureUnitShadow);
+    glUseProgram(0);
+  }
   return true;
 }
 
@@ -514,6 +525,7 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
   shadowItems.clear();
   boxes.clear();
   const glm::vec3 forward = -glm::vec3(glm::inverse(camera.view)[2]);
+  const float screenPixels = static_cast<float>(width) * static_cast<float>(height);
   float lowestInView = INFINITY;  // no shadow is seen below the lowest surface in view
   for (uint32_t i = 0; i < submissions.size(); ++i) {
     const Submission& submission = submissions[i];
@@ -528,12 +540,19 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
     lowestInView = std::min(lowestInView, box.min.y);
     const bool mirrored = glm::determinant(glm::mat3(submission.model)) < 0.0f;
     const float distance = glm::dot((box.min + box.max) * 0.5f - camera.position, forward);
+    const float nearest = glm::length(glm::clamp(camera.position, box.min, box.max) - camera.position);
+    const float perUnit = perspective ? pixelsPerUnit / std::max(nearest, camera.nearPlane) : pixelsPerUnit;
     uint32_t drawn = meshIndex;
     if (mesh.far != 0 && quality.farDetailPixels > 0.0f) {
-      const float nearest = glm::length(glm::clamp(camera.position, box.min, box.max) - camera.position);
-      const float perUnit = perspective ? pixelsPerUnit / std::max(nearest, camera.nearPlane) : pixelsPerUnit;
       drawn = FarthestDetail(meshIndex, quality.farDetailPixels / (LargestScale(submission.model) * perUnit));
       if (drawn != meshIndex) ++stats.farDetails;
+    }
+    bool prepassed = quality.depthPrepass;
+    if (prepassed) {
+      // The most the object can cover: the disc of its bounding sphere at its nearest point, or the whole screen.
+      const float radius = 0.5f * glm::length(box.max - box.min) * perUnit;
+      const float pixels = std::min(std::numbers::pi_v<float> * radius * radius, screenPixels);
+      prepassed = pixels >= kPrepassPixelsPerTriangle * static_cast<float>(meshes[drawn].indexCount / 3);
     }
     for (uint32_t part = 0; part < mesh.submeshes.size(); ++part) {
       uint32_t material = 0;
@@ -546,7 +565,8 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
       if (materials[material].transparent) {
         key = kTransparentBit | (FarFirst(distance) << 20) | (i & 0xFFFFFu);
       } else {
-        key = (mirrored ? kMirroredBit : 0) | (uint64_t{material} << 32) | (uint64_t{drawn} << 8) | part;
+        key = (prepassed ? 0 : kNoPrepassBit) | (mirrored ? kMirroredBit : 0) | (uint64_t{material} << 32) |
+              (uint64_t{drawn} << 8) | part;
       }
       items.push_back(DrawItem{key, drawn, i, part, material});
     }
@@ -579,7 +599,7 @@ void Renderer::State::BuildBatches() {
 
   for (const ShadowItem& item : shadowItems) {
     if (shadowBatches.empty() || shadowBatches.back().mesh != item.mesh) {
-      shadowBatches.push_back(Batch{item.mesh, 0, 0, false, static_cast<uint32_t>(instances.size()), 0});
+      shadowBatches.push_back(Batch{item.mesh, 0, 0, false, false, static_cast<uint32_t>(instances.size()), 0});
     }
     ++shadowBatches.back().instanceCount;
     instances.push_back(MakeInstance(submissions[item.submission].model));
@@ -589,7 +609,7 @@ void Renderer::State::BuildBatches() {
     const bool joins = i > 0 && !(item.key & kTransparentBit) && item.key == items[i - 1].key;
     if (!joins) {
       batches.push_back(Batch{item.mesh, item.submesh, item.material, (item.key & kMirroredBit) != 0,
-                              static_cast<uint32_t>(instances.size()), 0});
+                              (item.key & kNoPrepassBit) != 0, static_cast<uint32_t>(instances.size()), 0});
     }
     ++batches.back().instanceCount;
     instances.push_back(MakeInstance(submissions[item.submission].model));
@@ -650,13 +670,14 @@ void Renderer::State::DrawDepthPrepass(const glm::mat4& viewProjection, size_t e
   glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   for (size_t i = 0; i < end; ++i) {
-    DrawBatch(batches[i]);
+    const Submesh& part = DrawBatch(batches[i]);
+    stats.prepassTriangles += static_cast<int>(part.indexCount / 3 * batches[i].instanceCount);
   }
   glFrontFace(GL_CCW);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  // Surfaces now pass only where they are the nearest, and need not write depth again.
+  // Surfaces now pass only where they are the nearest. They still write depth, for those left out of the prepass:
+  // one depth state for the whole surface pass, so a software renderer compiles one variant of each program.
   glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
 }
 
 void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const RenderCamera& camera,
@@ -667,43 +688,52 @@ void Renderer::State::SetFrameUniforms(const glm::mat4& viewProjection, const Re
   const glm::mat4 shadowMatrix = toTexture * fit.viewProjection;
   const auto linear = [](glm::vec3 c) { return SrgbToLinear(c); };
   const float intensity = std::isfinite(env.sunIntensity) ? std::max(env.sunIntensity, 0.0f) : 1.0f;
-  const SurfaceUniforms& u = Surface().u;
-  glUseProgram(Surface().program.Id());
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(u.cameraPosition, 1, glm::value_ptr(camera.position));
-  glUniform3fv(u.towardsSun, 1, glm::value_ptr(towardsSun));
-  glUniform3fv(u.sunColor, 1, glm::value_ptr(linear(env.sunColor) * intensity));
-  glUniform3fv(u.ambientSky, 1, glm::value_ptr(linear(env.ambientSky)));
-  glUniform3fv(u.ambientGround, 1, glm::value_ptr(linear(env.ambientGround)));
-  glUniform3fv(u.skyZenith, 1, glm::value_ptr(linear(env.skyZenith)));
-  glUniform3fv(u.skyHorizon, 1, glm::value_ptr(linear(env.skyHorizon)));
-  glUniform3fv(u.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
-  glUniform3f(u.fog, env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f));
-  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
   const float distance = quality.shadowDistance;
   const bool shadows = quality.shadowMapSize > 0;
-  glUniform4f(u.shadow, fit.texelSize, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f,
-              distance * 0.8f, distance);
-  glUniform1i(u.shadows, shadows ? 1 : 0);
+  for (const bool textured : {false, true}) {
+    const SurfaceUniforms& u = Surface(textured).u;
+    glUseProgram(Surface(textured).program.Id());
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(camera.position));
+    glUniform3fv(u.towardsSun, 1, glm::value_ptr(towardsSun));
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(linear(env.sunColor) * intensity));
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(linear(env.ambientSky)));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(linear(env.ambientGround)));
+    glUniform3fv(u.skyZenith, 1, glm::value_ptr(linear(env.skyZenith)));
+    glUniform3fv(u.skyHorizon, 1, glm::value_ptr(linear(env.skyHorizon)));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(linear(env.fogColor)));
+    glUniform3f(u.fog, env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f));
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform4f(u.shadow, fit.texelSize, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f,
+                distance * 0.8f, distance);
+    glUniform1i(u.shadows, shadows ? 1 : 0);
+  }
   glActiveTexture(GL_TEXTURE0 + kTextureUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
 }
 
 void Renderer::State::DrawSurfaceBatches(size_t begin, size_t end) {
-  const SurfaceUniforms& u = Surface().u;
   uint32_t boundMaterial = UINT32_MAX;
+  const SurfaceProgram* bound = nullptr;
   glActiveTexture(GL_TEXTURE0 + kTextureUnitSurface);
   for (size_t i = begin; i < end; ++i) {
     const Batch& batch = batches[i];
     if (batch.material != boundMaterial) {
       const GpuMaterial& material = materials[batch.material];
+      const SurfaceProgram& program = Surface(material.textureSlot != 0);
+      if (&program != bound) {
+        glUseProgram(program.program.Id());
+        bound = &program;
+      }
+      const SurfaceUniforms& u = program.u;
       glUniform4fv(u.baseColor, 1, glm::value_ptr(material.baseColor));
       glUniform3fv(u.emissive, 1, glm::value_ptr(material.emissive));
       glUniform2fv(u.metallicRoughness, 1, glm::value_ptr(material.metallicRoughness));
-      glUniform2fv(u.uvScale, 1, glm::value_ptr(material.uvScale));
-      glUniform1i(u.worldTiling, material.worldTiling ? 1 : 0);
-      glUniform1i(u.textured, material.textureSlot != 0 ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, textures[material.textureSlot].Id());
+      if (material.textureSlot != 0) {
+        glUniform2fv(u.uvScale, 1, glm::value_ptr(material.uvScale));
+        glUniform1i(u.worldTiling, material.worldTiling ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, textures[material.textureSlot].Id());
+      }
       boundMaterial = batch.material;
     }
     const Submesh& part = DrawBatch(batch);
@@ -802,7 +832,11 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
       static_cast<size_t>(std::find_if(s.batches.begin(), s.batches.end(),
                                        [&](const Batch& batch) { return s.materials[batch.material].transparent; }) -
                           s.batches.begin());
-  if (s.quality.depthPrepass) s.DrawDepthPrepass(viewProjection, firstTransparent);
+  if (s.quality.depthPrepass) {
+    const auto prepassEnd = std::find_if(s.batches.begin(), s.batches.begin() + firstTransparent,
+                                         [](const Batch& batch) { return batch.noPrepass; });
+    s.DrawDepthPrepass(viewProjection, static_cast<size_t>(prepassEnd - s.batches.begin()));
+  }
   if (s.quality.drawInParts) glFlush();
   s.SetFrameUniforms(viewProjection, camera, env, towardsSun, litBy);
   const size_t half = s.quality.drawInParts ? s.TriangleMidpoint(firstTransparent) : firstTransparent;
@@ -817,7 +851,6 @@ void Renderer::Render(const RenderCamera& camera, const RenderEnvironment& envir
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(s.Surface().program.Id());
     s.DrawSurfaceBatches(firstTransparent, s.batches.size());
     glDisable(GL_BLEND);
   }

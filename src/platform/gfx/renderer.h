@@ -59,9 +59,11 @@ struct RenderQuality {
   float drawDistance = 0.0f;     // metres: nothing further is drawn and the fog closes in before it; 0: the camera's
   bool softShadows = true;       // four filtered shadow taps a pixel instead of one
   bool fullLighting = true;      // Cook-Torrance and a sky reflection instead of Lambert with a Blinn-Phong highlight
-  bool depthPrepass = false;     // opaque depth first, so every pixel is shaded once: for fill-bound renderers
+  // Opaque depth first, so every pixel is shaded once: for fill-bound renderers. Small, detailed objects, which would
+  // cost more there than they hide, are left out of it.
+  bool depthPrepass = false;
   // The frame handed to the driver in three parts (the depth prepass, each half of the opaque surfaces): a software
-  // renderer draws each part while the next is recorded, and holds only a part's triangles sorted to the screen.
+  // renderer rasterizes each part on its own, and holds only that part's triangles sorted to the screen.
   bool drawInParts = false;
   // Meshes with a far detail (FindMesh) draw it where what it leaves out would cover fewer pixels than this, and in
   // the shadow map where it is less than a texel. 0: always the full mesh.
@@ -80,15 +82,16 @@ struct RendererCaps {
 
 // What the last Render did (for tests, benchmarks and an on-screen counter).
 struct RenderStats {
-  int submissions = 0;      // Submit calls that named a known mesh
-  int rejected = 0;         // Submit calls with an unknown mesh id
-  int culled = 0;           // submissions wholly outside the view
-  int instances = 0;        // mesh parts drawn in the main pass
-  int farDetails = 0;       // submissions drawn with one of their mesh's far details (see FindMesh)
-  int drawCalls = 0;        // main-pass draws; copies sharing mesh part and material count once
-  int shadowDrawCalls = 0;  // shadow-map draws, one per mesh with casters in reach of the view
-  int triangles = 0;        // triangles handed to the driver in the main pass
-  int shadowTriangles = 0;  // and in the shadow map
+  int submissions = 0;       // Submit calls that named a known mesh
+  int rejected = 0;          // Submit calls with an unknown mesh id
+  int culled = 0;            // submissions wholly outside the view
+  int instances = 0;         // mesh parts drawn in the main pass
+  int farDetails = 0;        // submissions drawn with one of their mesh's far details (see FindMesh)
+  int drawCalls = 0;         // main-pass draws; copies sharing mesh part and material count once
+  int shadowDrawCalls = 0;   // shadow-map draws, one per mesh with casters in reach of the view
+  int triangles = 0;         // triangles handed to the driver in the main pass
+  int shadowTriangles = 0;   // and in the shadow map
+  int prepassTriangles = 0;  // and in the depth prepass
 };
 
 // What the driver of the current context does well (Renderer::Caps of a renderer made in that context).
