@@ -339,10 +339,10 @@ TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetails) {
   const char* const name = "car/sedan/wheel";
   const MeshId wheel = renderer_->FindMesh(name);
   const MeshId fullOnly = renderer_->AddMesh(GetMesh(name));  // the same mesh, with no far detail to draw
-  const std::vector<FarDetail> far = GetFarDetails(name);
+  const std::vector<FarDetail> far = BuildFarDetails(name);
   ASSERT_EQ(far.size(), 2u) << "a coarser wheel and a drum";
   const auto triangles = [](const MeshData& mesh) { return static_cast<int>(mesh.indices.size() / 3); };
-  const int levelTriangles[] = {triangles(GetMesh(name)), triangles(*far[0].mesh), triangles(*far[1].mesh)};
+  const int levelTriangles[] = {triangles(GetMesh(name)), triangles(far[0].mesh), triangles(far[1].mesh)};
 
   // The camera looks down -Z at the wheel; `distance` is to the nearest point of its bounds.
   const float pixelsPerUnit = 0.5f * kHeight / std::tan(0.5f * RenderCamera{}.fovY);

@@ -20,6 +20,7 @@ TEST(MeshRegistry, EveryMeshIsWellFormed) {
   for (const std::string& name : names) {
     const MeshData& mesh = GetMesh(name);
     EXPECT_EQ(mesh.name, name);
+    EXPECT_EQ(BuildMesh(name).indices, mesh.indices) << name << ": built afresh, the same mesh";
     const std::vector<std::string> faults = test::FindFaults(mesh);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     const double back = test::VisibleBackFaceShare(mesh);
@@ -33,33 +34,32 @@ TEST(MeshRegistry, EveryMeshIsWellFormed) {
 TEST(MeshRegistry, FarDetailsMatchTheirMeshesWithFewerTriangles) {
   int withFar = 0;
   for (const std::string& name : MeshNames()) {
-    const std::vector<FarDetail> details = GetFarDetails(name);
+    const std::vector<FarDetail> details = BuildFarDetails(name);
     if (details.empty()) continue;
     ++withFar;
     const MeshData& full = GetMesh(name);
     const MeshData* nearer = &full;
     float nearerError = 0.0f;
     for (const FarDetail& far : details) {
-      const std::string what = far.mesh->name;
-      EXPECT_EQ(test::SubmeshNames(*far.mesh), test::SubmeshNames(full)) << what;
-      const std::vector<std::string> faults = test::FindFaults(*far.mesh);
+      const std::string what = far.mesh.name;
+      EXPECT_EQ(test::SubmeshNames(far.mesh), test::SubmeshNames(full)) << what;
+      const std::vector<std::string> faults = test::FindFaults(far.mesh);
       EXPECT_TRUE(faults.empty()) << what << ": " << ::testing::PrintToString(faults);
-      EXPECT_LT(test::VisibleBackFaceShare(*far.mesh), 0.002) << what;
-      EXPECT_LT(far.mesh->indices.size(), nearer->indices.size()) << what;
+      EXPECT_LT(test::VisibleBackFaceShare(far.mesh), 0.002) << what;
+      EXPECT_LT(far.mesh.indices.size(), nearer->indices.size()) << what;
       EXPECT_GT(far.error, nearerError) << what;
       EXPECT_LT(far.error, 0.06f) << what << ": close to its mesh";
       const glm::vec3 slack(far.error + 1e-4f);
-      EXPECT_TRUE(glm::all(glm::greaterThanEqual(far.mesh->boundsMin, full.boundsMin - slack))) << what;
-      EXPECT_TRUE(glm::all(glm::lessThanEqual(far.mesh->boundsMax, full.boundsMax + slack))) << what;
-      nearer = far.mesh;
+      EXPECT_TRUE(glm::all(glm::greaterThanEqual(far.mesh.boundsMin, full.boundsMin - slack))) << what;
+      EXPECT_TRUE(glm::all(glm::lessThanEqual(far.mesh.boundsMax, full.boundsMax + slack))) << what;
+      nearer = &far.mesh;
       nearerError = far.error;
     }
-    EXPECT_LT(details.back().mesh->indices.size(), full.indices.size() * 8 / 10) << name << ": worth drawing";
-    EXPECT_EQ(GetFarDetails(name).front().mesh, details.front().mesh) << name << ": built once";
+    EXPECT_LT(details.back().mesh.indices.size(), full.indices.size() * 8 / 10) << name << ": worth drawing";
   }
   EXPECT_GE(withFar, 20) << "cars and their wheels, cones, spheres and buildings";
-  EXPECT_TRUE(GetFarDetails("box").empty());
-  EXPECT_TRUE(GetFarDetails("car/limo").empty());
+  EXPECT_TRUE(BuildFarDetails("box").empty());
+  EXPECT_TRUE(BuildFarDetails("car/limo").empty());
 }
 
 TEST(MeshRegistry, NamesTheGameUses) {
@@ -113,11 +113,13 @@ TEST(MeshRegistry, NamesTheGameUses) {
 TEST(MeshRegistry, UnknownNamesAreAClearError) {
   for (const char* name : {"", "car", "car/", "car/limo", "prop/Cone", "box ", "wheel/"}) {
     EXPECT_FALSE(HasMesh(name)) << name;
-    try {
-      GetMesh(name);
-      ADD_FAILURE() << "no error for '" << name << "'";
-    } catch (const std::out_of_range& e) {
-      EXPECT_NE(std::string(e.what()).find("'" + std::string(name) + "'"), std::string::npos) << e.what();
+    for (const auto& get : {+[](std::string_view n) { GetMesh(n); }, +[](std::string_view n) { BuildMesh(n); }}) {
+      try {
+        get(name);
+        ADD_FAILURE() << "no error for '" << name << "'";
+      } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("'" + std::string(name) + "'"), std::string::npos) << e.what();
+      }
     }
   }
 }

@@ -72,7 +72,10 @@ GlProgram BuildProgram(std::string_view name, std::string_view vertexSource, std
   glAttachShader(program.Id(), vertex);
   glAttachShader(program.Id(), fragment);
   glLinkProgram(program.Id());
-  glDeleteShader(vertex);  // flagged now, freed with the program
+  // A linked program needs its shaders no more; detached, the driver frees their compiled text at once.
+  glDetachShader(program.Id(), vertex);
+  glDetachShader(program.Id(), fragment);
+  glDeleteShader(vertex);
   glDeleteShader(fragment);
   GLint ok = GL_FALSE;
   glGetProgramiv(program.Id(), GL_LINK_STATUS, &ok);

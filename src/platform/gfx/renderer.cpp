@@ -356,9 +356,9 @@ MeshId Renderer::FindMesh(std::string_view name) {
     LogError("renderer: no mesh named \"" + std::string(name) + "\"");
   } else {
     try {
-      id = AddMesh(GetMesh(name));
+      id = AddMesh(BuildMesh(name));  // the driver holds the copy that counts
       MeshId nearer = id;
-      for (const FarDetail& far : GetFarDetails(name)) {
+      for (const FarDetail& far : BuildFarDetails(name)) {
         if (nearer == MeshId::None) break;
         nearer = LinkFarDetail(id, nearer, far);
       }
@@ -373,12 +373,12 @@ MeshId Renderer::FindMesh(std::string_view name) {
 MeshId Renderer::LinkFarDetail(MeshId full, MeshId nearer, const FarDetail& far) {
   State& s = *state_;
   const GpuMesh& previous = s.meshes[static_cast<size_t>(nearer)];
-  if (far.mesh->submeshes.size() != s.meshes[static_cast<size_t>(full)].submeshes.size() ||
+  if (far.mesh.submeshes.size() != s.meshes[static_cast<size_t>(full)].submeshes.size() ||
       !(far.error > previous.farError)) {
-    LogError("renderer: far detail \"" + far.mesh->name + "\" left out: parts differ or it strays no further");
+    LogError("renderer: far detail \"" + far.mesh.name + "\" left out: parts differ or it strays no further");
     return MeshId::None;
   }
-  const MeshId farId = AddMesh(*far.mesh);
+  const MeshId farId = AddMesh(far.mesh);
   if (farId == MeshId::None) return MeshId::None;
   GpuMesh& linked = s.meshes[static_cast<size_t>(nearer)];  // after AddMesh, which may move the meshes
   linked.far = static_cast<uint32_t>(farId);

@@ -37,8 +37,7 @@ struct Far {
 struct Entry {
   std::string name;
   Build full;
-  std::vector<std::unique_ptr<Build>> far;  // nearest first
-  std::vector<float> farErrors;
+  std::vector<Far> far;  // nearest first
 };
 
 // The most a polygon of `segments` sides strays from the circle of `radius` it stands for.
@@ -124,9 +123,8 @@ class Registry {
     auto entry = std::make_unique<Entry>();
     entry->full.make = Named(name, std::move(build));
     for (Far& level : far) {
-      entry->far.push_back(std::make_unique<Build>());
-      entry->far.back()->make = Named(name + " (far " + std::to_string(entry->far.size()) + ")", std::move(level.make));
-      entry->farErrors.push_back(level.error);
+      level.make = Named(name + " (far " + std::to_string(entry->far.size() + 1) + ")", std::move(level.make));
+      entry->far.push_back(std::move(level));
     }
     entry->name = std::move(name);
     entries_.push_back(std::move(entry));
@@ -170,20 +168,24 @@ const Registry& TheRegistry() {
   return registry;
 }
 
+Entry& FindEntry(std::string_view name) {
+  Entry* entry = TheRegistry().Find(name);
+  if (entry == nullptr) throw std::out_of_range("no mesh named '" + std::string(name) + "'");
+  return *entry;
+}
+
 }  // namespace
 
 bool HasMesh(std::string_view name) { return TheRegistry().Find(name) != nullptr; }
 
-const MeshData& GetMesh(std::string_view name) {
-  Entry* entry = TheRegistry().Find(name);
-  if (entry == nullptr) throw std::out_of_range("no mesh named '" + std::string(name) + "'");
-  return entry->full.Get();
-}
+const MeshData& GetMesh(std::string_view name) { return FindEntry(name).full.Get(); }
 
-std::vector<FarDetail> GetFarDetails(std::string_view name) {
+MeshData BuildMesh(std::string_view name) { return FindEntry(name).full.make(); }
+
+std::vector<FarDetail> BuildFarDetails(std::string_view name) {
   std::vector<FarDetail> details;
   if (Entry* entry = TheRegistry().Find(name)) {
-    for (size_t i = 0; i < entry->far.size(); ++i) details.push_back({&entry->far[i]->Get(), entry->farErrors[i]});
+    for (const Far& level : entry->far) details.push_back({level.make(), level.error});
   }
   return details;
 }
