@@ -122,6 +122,42 @@ TEST_F(RendererTest, SunSideIsBrighterAndTheBoxShadowsTheGround) {
       << "ground beside the shadow is as bright as ground in front of the box";
 }
 
+// A caster wholly in the shadow of a solid slab above it (a car park's deck) is left out of the map, and nothing
+// shows it: the same slab with one stray vertex inside, which the renderer cannot take for a solid box, gives the
+// same picture with every caster drawn.
+TEST_F(RendererTest, CastersInTheShadowOfASlabAboveAreLeftOutOfTheShadowMap) {
+  MeshData strayVertex = MakeTestBox(glm::vec3(2.0f));
+  const auto centre = static_cast<uint32_t>(strayVertex.vertices.size());
+  strayVertex.vertices.push_back(strayVertex.vertices.front());
+  strayVertex.vertices.back().position = glm::vec3(0.0f);
+  for (int i = 0; i < 3; ++i) strayVertex.indices.push_back(centre);  // a triangle of no size
+  const MeshId notSolid = renderer_->AddMesh(strayVertex);
+  RenderEnvironment environment;
+  environment.sunDirection = glm::vec3(-0.4f, -1.0f, -0.3f);
+  const MaterialId grey = Concrete();
+  const auto cube = [](glm::vec3 at) { return glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(0.5f)); };
+  const glm::mat4 deck = glm::scale(glm::translate(glm::mat4(1.0f), {0, 4, 0}), {10.0f, 0.1f, 10.0f});
+  const auto scene = [&](MeshId slab, const glm::mat4& placed) {
+    return [&, slab, placed] {
+      renderer_->Submit(quad_, {&grey, 1}, Ground(60.0f), false);
+      renderer_->Submit(slab, {&grey, 1}, placed);
+      renderer_->Submit(box_, {&grey, 1}, cube({0, 0.5f, 0}));     // under the middle
+      renderer_->Submit(box_, {&grey, 1}, cube({9.8f, 0.5f, 0}));  // under the edge, rays leave past it
+      renderer_->Submit(box_, {&grey, 1}, cube({-14, 0.5f, 0}));   // beside it
+    };
+  };
+  const RenderCamera below = LookAt({13, 2, 13}, {0, 0.5f, 0});
+  const Bitmap culled = Draw(below, environment, scene(box_, deck));
+  EXPECT_EQ(renderer_->Stats().shadowTriangles, 3 * 12) << "the slab and the two cubes not under it";
+  const Bitmap drawn = Draw(below, environment, scene(notSolid, deck));
+  EXPECT_EQ(renderer_->Stats().shadowTriangles, 4 * 12 + 1);
+  EXPECT_TRUE(culled.rgba == drawn.rgba) << "leaving the hidden caster out must not change a pixel";
+
+  const glm::mat4 turned = glm::rotate(deck, glm::radians(30.0f), glm::vec3(0, 1, 0));
+  Draw(below, environment, scene(box_, turned));
+  EXPECT_EQ(renderer_->Stats().shadowTriangles, 4 * 12) << "a turned slab's bounds are not the slab";
+}
+
 TEST_F(RendererTest, QualityTurnsShadowsOffResizesThemAndCutsTheView) {
   RenderEnvironment environment;
   environment.sunDirection = glm::vec3(-1.0f, -0.5f, 0.0f);

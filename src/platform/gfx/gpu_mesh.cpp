@@ -1,7 +1,10 @@
 #include "platform/gfx/gpu_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include <glm/vector_relational.hpp>
 
 #include "platform/gfx/instance_layout.h"
 
@@ -42,6 +45,11 @@ GpuMesh UploadMesh(const MeshData& mesh) {
     gpu.bounds.min = glm::min(gpu.bounds.min, vertex.position);
     gpu.bounds.max = glm::max(gpu.bounds.max, vertex.position);
   }
+  gpu.solidBox = gpu.indexCount >= 36 && std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [&](const auto& v) {
+                   const glm::bvec3 atMin = glm::equal(v.position, gpu.bounds.min),
+                                    atMax = glm::equal(v.position, gpu.bounds.max);
+                   return glm::all(glm::bvec3(atMin.x || atMax.x, atMin.y || atMax.y, atMin.z || atMax.z));
+                 });
 
   gpu.vertexArray = GlVertexArray::Create();
   gpu.vertices = GlBuffer::Create();

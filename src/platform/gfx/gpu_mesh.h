@@ -15,7 +15,8 @@ struct GpuMesh {
   GlBuffer indices;
   std::vector<Submesh> submeshes;  // never empty
   uint32_t indexCount = 0;
-  BoundingBox bounds;  // from the vertices themselves, not trusted from the data
+  BoundingBox bounds;     // from the vertices themselves, not trusted from the data
+  bool solidBox = false;  // closed, every vertex on a corner of the bounds: it fills them
   // A plainer mesh with the same parts (an index among the renderer's meshes), drawn where this one's detail is too
   // small to see, and which may have a plainer one in turn; 0: none. `farError` is how far its surface strays from
   // the full mesh's, in mesh units.

@@ -31,6 +31,7 @@ namespace ds {
 namespace {
 
 constexpr float kCasterReach = 80.0f;  // metres towards the sun beyond the view that may still cast into it
+constexpr float kSlabArea = 50.0f;     // square metres of a solid box seen from above that may hide other casters
 constexpr GLint kTextureUnitSurface = 0;
 // On a software renderer textures live in the process's own memory and every texel read is the CPU's: surface
 // textures are halved until no side is longer than this.
@@ -111,6 +112,17 @@ constexpr int kTexturedVariant = 4;
 struct SkyUniforms {
   GLint clipToDirection, skyZenith, skyHorizon, fogColor, towardsSun, sunColor;
 };
+
+// Whether a model matrix keeps a box's faces square to the world axes (turning it by quarter turns at most), so the
+// world bounds of a box it places are the box itself.
+bool KeepsAxes(const glm::mat4& model) {
+  for (int column = 0; column < 3; ++column) {
+    const glm::vec3 axis = glm::abs(glm::vec3(model[column]));
+    const float largest = std::max({axis.x, axis.y, axis.z});
+    if ((axis.x > 1e-5f * largest) + (axis.y > 1e-5f * largest) + (axis.z > 1e-5f * largest) != 1) return false;
+  }
+  return true;
+}
 
 // How much a model matrix enlarges its mesh at most.
 float LargestScale(const glm::mat4& model) {
@@ -202,6 +214,8 @@ struct Renderer::State {
   std::vector<DrawItem> items;
   std::vector<ShadowItem> shadowItems;
   std::vector<BoundingBox> boxes;  // by submission
+  std::vector<uint32_t> casters;   // submissions that may cast into the view
+  std::vector<BoundingBox> slabs;  // big solid boxes among them, whose shadow may hide others
   std::vector<Batch> batches;
   std::vector<Batch> shadowBatches;
   std::vector<InstanceData> instances;
@@ -573,14 +587,28 @@ void Renderer::State::CollectItems(const Frustum& view, const ShadowFit* fit, gl
   }
   if (fit == nullptr) return;
   const Frustum light = FrustumFromMatrix(fit->viewProjection);
+  casters.clear();
+  slabs.clear();
   for (uint32_t i = 0; i < submissions.size(); ++i) {
     if (submissions[i].castsShadow && Intersects(light, boxes[i]) &&
         CastsIntoView(*fit, boxes[i], sunDirection, kCasterReach, lowestInView)) {
-      const auto meshIndex = static_cast<uint32_t>(submissions[i].mesh);
-      const bool far = meshes[meshIndex].far != 0 && quality.farDetailPixels > 0.0f;
-      shadowItems.push_back(ShadowItem{
-          far ? FarthestDetail(meshIndex, fit->texelSize / LargestScale(submissions[i].model)) : meshIndex, i});
+      casters.push_back(i);
+      const BoundingBox& box = boxes[i];
+      if (meshes[static_cast<size_t>(submissions[i].mesh)].solidBox && KeepsAxes(submissions[i].model) &&
+          (box.max.x - box.min.x) * (box.max.z - box.min.z) >= kSlabArea) {
+        slabs.push_back(box);
+      }
     }
+  }
+  for (const uint32_t i : casters) {
+    if (std::any_of(slabs.begin(), slabs.end(),
+                    [&](const BoundingBox& slab) { return InShadowOfSlab(boxes[i], slab, sunDirection); })) {
+      continue;
+    }
+    const auto meshIndex = static_cast<uint32_t>(submissions[i].mesh);
+    const bool far = meshes[meshIndex].far != 0 && quality.farDetailPixels > 0.0f;
+    shadowItems.push_back(ShadowItem{
+        far ? FarthestDetail(meshIndex, fit->texelSize / LargestScale(submissions[i].model)) : meshIndex, i});
   }
 }
 

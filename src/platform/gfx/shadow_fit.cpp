@@ -83,4 +83,19 @@ bool CastsIntoView(const ShadowFit& fit, const BoundingBox& caster, glm::vec3 su
   return Intersects(fit.receivers, swept);
 }
 
+bool InShadowOfSlab(const BoundingBox& caster, const BoundingBox& slab, glm::vec3 sunDirection) {
+  const glm::vec3 up = -glm::normalize(sunDirection);
+  if (!(up.y > 0.05f) || caster.max.y > slab.min.y) return false;
+  // Where the rays from the caster's lowest and highest points cross the slab's underside, sideways of them.
+  const float h = slab.min.y;
+  for (const int axis : {0, 2}) {
+    const float slope = up[axis] / up.y;
+    const float a = slope * (h - caster.min.y), b = slope * (h - caster.max.y);
+    if (caster.min[axis] + std::min(a, b) < slab.min[axis] || caster.max[axis] + std::max(a, b) > slab.max[axis]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace ds

@@ -28,4 +28,9 @@ ShadowFit FitShadowToCamera(const glm::mat4& view, const glm::mat4& projection, 
 bool CastsIntoView(const ShadowFit& fit, const BoundingBox& caster, glm::vec3 sunDirection, float casterReach,
                    float lowestSurface);
 
+// Whether every sun ray through `caster` meets the underside of `slab` (a solid box filling its bounds, such as a car
+// park's deck) above it. Such a caster adds nothing to the map: wherever its shadow falls, the slab's falls too, and
+// the slab is nearer the sun.
+bool InShadowOfSlab(const BoundingBox& caster, const BoundingBox& slab, glm::vec3 sunDirection);
+
 }  // namespace ds
