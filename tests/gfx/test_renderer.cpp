@@ -376,13 +376,14 @@ TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetails) {
   const MeshId wheel = renderer_->FindMesh(name);
   const MeshId fullOnly = renderer_->AddMesh(GetMesh(name));  // the same mesh, with no far detail to draw
   const std::vector<FarDetail> far = BuildFarDetails(name);
-  ASSERT_EQ(far.size(), 2u) << "a coarser wheel and a drum";
+  ASSERT_EQ(far.size(), 3u) << "two coarser wheels and a drum";
   const auto triangles = [](const MeshData& mesh) { return static_cast<int>(mesh.indices.size() / 3); };
-  const int levelTriangles[] = {triangles(GetMesh(name)), triangles(far[0].mesh), triangles(far[1].mesh)};
+  const int levelTriangles[] = {triangles(GetMesh(name)), triangles(far[0].mesh), triangles(far[1].mesh),
+                                triangles(far[2].mesh)};
 
   // The camera looks down -Z at the wheel; `distance` is to the nearest point of its bounds.
   const float pixelsPerUnit = 0.5f * kHeight / std::tan(0.5f * RenderCamera{}.fovY);
-  const float switchAt = far[0].error * pixelsPerUnit, drumAt = far[1].error * pixelsPerUnit;
+  const float switchAt = far[0].error * pixelsPerUnit, drumAt = far[2].error * pixelsPerUnit;
   const float depth = GetMesh(name).boundsMax.z;
   const MaterialId grey = Concrete();
   const RenderQuality original = renderer_->Quality();
@@ -403,7 +404,7 @@ TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetails) {
   const Case cases[] = {
       {"short of the first switch", 0.8f * switchAt, 1.0f, 1.0f, 0},
       {"past it", 1.25f * switchAt, 1.0f, 1.0f, 1},
-      {"past the drum's switch", 1.25f * drumAt, 1.0f, 1.0f, 2},
+      {"past the drum's switch", 1.25f * drumAt, 1.0f, 1.0f, 3},
       {"past both, full detail asked for", 1.25f * drumAt, 1.0f, 0.0f, 0},
       {"three times as far, four times the size", 3.0f * switchAt, 4.0f, 1.0f, 0},
       {"short of the first, two pixels allowed", 0.8f * switchAt, 1.0f, 2.0f, 1},
@@ -433,12 +434,12 @@ TEST_F(RendererTest, MeshesSmallOnScreenDrawTheirFarDetails) {
   for (const float farDetailPixels : {1.0f, 0.0f}) {
     coarse.farDetailPixels = farDetailPixels;
     renderer_->SetQuality(coarse);
-    Draw(LookAt({0, 2, 3}, {0, 0, 0}), RenderEnvironment{}, [&] {
+    Draw(LookAt({0, 0.9f, 1.0f}, {0, 0.4f, 0}), RenderEnvironment{}, [&] {
       renderer_->Submit(quad_, {&grey, 1}, Ground(20.0f), false);
       renderer_->Submit(wheel, {&grey, 1}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.4f, 0)));
     });
     EXPECT_EQ(renderer_->Stats().farDetails, 0) << "close to the camera";
-    EXPECT_EQ(renderer_->Stats().shadowTriangles, levelTriangles[farDetailPixels > 0.0f ? 2 : 0])
+    EXPECT_EQ(renderer_->Stats().shadowTriangles, levelTriangles[farDetailPixels > 0.0f ? 3 : 0])
         << "a shadow texel is larger than what the drum leaves out";
   }
   renderer_->SetQuality(original);

@@ -131,9 +131,10 @@ class Registry {
   }
 
   void AddWheel(std::string name, float radius, float width) {
-    constexpr int kFarSegments = 10, kDrumSegments = 8;
+    constexpr int kNearSegments = 16, kFarSegments = 10, kDrumSegments = 8;
     Add(std::move(name), [=] { return MakeWheel(radius, width); },
-        {{[=] { return MakeWheel(radius, width, kFarSegments); }, RoundError(radius, kFarSegments)},
+        {{[=] { return MakeWheel(radius, width, kNearSegments); }, RoundError(radius, kNearSegments)},
+         {[=] { return MakeWheel(radius, width, kFarSegments); }, RoundError(radius, kFarSegments)},
          {[=] { return MakeDrumWheel(radius, width, kDrumSegments); },
           RoundError(radius, kDrumSegments) + kDrumWheelRelief}});
   }
