@@ -16,7 +16,7 @@ struct GpuMesh {
   std::vector<Submesh> submeshes;  // never empty
   uint32_t indexCount = 0;
   BoundingBox bounds;     // from the vertices themselves, not trusted from the data
-  bool solidBox = false;  // closed, every vertex on a corner of the bounds: it fills them
+  bool solidBox = false;  // twelve triangles or more, every vertex on a corner of the bounds: a box filling them
   // A plainer mesh with the same parts (an index among the renderer's meshes), drawn where this one's detail is too
   // small to see, and which may have a plainer one in turn; 0: none. `farError` is how far its surface strays from
   // the full mesh's, in mesh units.

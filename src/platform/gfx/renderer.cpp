@@ -44,7 +44,7 @@ constexpr uint64_t kTransparentBit = uint64_t{1} << 63;
 constexpr uint64_t kNoPrepassBit = uint64_t{1} << 62;
 constexpr uint64_t kMirroredBit = uint64_t{1} << 61;
 // The depth prepass takes an object only where it may cover this many pixels a triangle: on a software renderer a
-// triangle costs the submitting thread as much as shading some hundred pixels costs the rasterizer threads, and a
+// triangle costs the submitting thread about what shading some 50 to 100 pixels costs the rasterizer threads, and a
 // small, detailed object hides little. What it leaves out writes its depth in the surface pass instead.
 constexpr float kPrepassPixelsPerTriangle = 64.0f;
 constexpr uint32_t kMaxMaterials = 1u << 20;
