@@ -363,7 +363,9 @@ void AddSideDetails(MeshBuilder& b, const CarShape& shape, const Profile& profil
     const float belt = s.halfWidth - s.bevelTop - kBeltLedge;
     AddMirroredBlock(b, {belt - 0.02f, s.yTop + 0.02f, z - 0.05f}, {s.halfWidth + 0.11f, s.yTop + 0.14f, z + 0.05f});
   }
-  for (size_t i = 0; i < (smallTrim ? shape.doorLines.size() : 0); ++i) {
+  // Door shut lines and handles: small trim.
+  const size_t doorLines = smallTrim ? shape.doorLines.size() : 0;
+  for (size_t i = 0; i < doorLines; ++i) {
     const float z = shape.doorLines[i];
     const Section s = profile.At(z);
     AddMirroredBlock(b, {s.halfWidth - 0.004f, s.yBottom + s.bevelBottom + 0.03f, z - 0.006f},

@@ -77,7 +77,8 @@ class Registry {
       Add(base + "/brake_lights", [&shape] { return BuildCarRearLamps(shape, RearLamps::kBrake); });
       Add(base + "/reverse_lights", [&shape] { return BuildCarRearLamps(shape, RearLamps::kReverse); });
     }
-    Add("prop/cone", [] { return MakeTrafficCone(); }, {{[] { return MakeTrafficCone(6); }, RoundError(0.16f, 6)}});
+    Add("prop/cone", [] { return MakeTrafficCone(); },
+        {{[] { return MakeTrafficCone(6); }, RoundError(kTrafficConeRadius, 6)}});
     Add("prop/barrier", MakeRoadBarrier);
     Add("prop/bollard", [] { return MakeBollard(); }, {{[] { return MakeBollard(6); }, RoundError(kBollardRadius, 6)}});
     Add("prop/jersey_barrier", MakeJerseyBarrier);

@@ -11,6 +11,7 @@ namespace ds {
 
 // [SECTION] Street
 // 0 body (orange), 1 band (white), 2 base (black); 0.7 m tall, `segments` facets round (at least 4).
+inline constexpr float kTrafficConeRadius = 0.16f;  // at its foot, its widest round
 MeshData MakeTrafficCone(int segments = 16);
 MeshData MakeRoadBarrier();  // 0 red, 1 white, 2 frame; 1.6 m striped plank on two A-frames
 inline constexpr float kBollardRadius = 0.09f;

@@ -34,7 +34,7 @@ void AddGroundQuad(MeshBuilder& b, glm::vec2 lo, glm::vec2 hi, float y) {
 MeshData MakeTrafficCone(int segments) {
   RequireCount("MakeTrafficCone", "segments", segments, 4, 256);
   MeshBuilder b("prop/cone", {"body", "band", "base"});
-  constexpr float kFoot = 0.03f, kTop = 0.70f, kBottomRadius = 0.16f, kTopRadius = 0.03f;
+  constexpr float kFoot = 0.03f, kTop = 0.70f, kBottomRadius = kTrafficConeRadius, kTopRadius = 0.03f;
   auto radiusAt = [&](float y) { return std::lerp(kBottomRadius, kTopRadius, (y - kFoot) / (kTop - kFoot)); };
   const std::array<float, 6> cuts = {kFoot, 0.22f, 0.32f, 0.42f, 0.52f, kTop};
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
