@@ -612,6 +612,65 @@ TEST_F(RendererTest, TexturesComeFromSpritesOrFromCode) {
   EXPECT_GT(Luminance(l), 200.0f) << "an unknown texture draws the plain colour";
 }
 
+// Every texture is mipmapped, whether its levels are plain or, for pictures with see-through parts on a software
+// renderer, compressed: a checker repeated a thousand times over a quad shows its squares near and their average far.
+TEST_F(RendererTest, TexturesShowTheirSquaresNearAndTheirAverageFar) {
+  struct Case {
+    const char* what;
+    bool seeThrough;  // the black squares are see-through white instead, over a black sky
+    int farLevel;     // the far quad's display value: the squares averaged as light, or blended half over black
+  };
+  const Case cases[] = {{"an opaque picture", false, 186}, {"a picture with see-through squares", true, 128}};
+  for (const Case& c : cases) {
+    Bitmap checker;  // 8 squares a side
+    checker.width = checker.height = 64;
+    checker.rgba.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const bool white = (x / 8 + y / 8) % 2 == 0;
+        uint8_t* p = checker.PixelAt(x, y);
+        p[0] = p[1] = p[2] = white || c.seeThrough ? 255 : 0;
+        p[3] = white || !c.seeThrough ? 255 : 0;
+      }
+    }
+    const std::string name = std::string("checker ") + c.what;
+    ASSERT_TRUE(renderer_->AddTexture(name, checker));
+    MaterialDef textured;
+    textured.baseColor = glm::vec4(1.0f);
+    textured.roughness = 1.0f;
+    textured.texture = name;
+    textured.transparent = c.seeThrough;
+    textured.uvScale = glm::vec2(32.0f);
+    const MaterialId near = renderer_->CreateMaterial(textured);
+    const RenderCamera camera = LookAt({0, 0, 2}, {0, 0, 0});
+    textured.uvScale = glm::vec2(1.0f);
+    const MaterialId once = renderer_->CreateMaterial(textured);
+
+    // Near: one repeat filling the view, so both colours show.
+    Bitmap image = Draw(camera, EvenLight(), [&] {
+      renderer_->Submit(quad_, {&once, 1}, glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)));
+    });
+    float darkest = 255.0f, brightest = 0.0f;
+    for (int y = kHeight / 4; y < kHeight * 3 / 4; y += 4) {
+      for (int x = kWidth / 4; x < kWidth * 3 / 4; x += 4) {
+        darkest = std::min(darkest, Luminance(PixelAt(image, x, y)));
+        brightest = std::max(brightest, Luminance(PixelAt(image, x, y)));
+      }
+    }
+    EXPECT_LT(darkest, 40.0f) << c.what;
+    EXPECT_GT(brightest, 220.0f) << c.what;
+
+    // Far: 32 repeats, 256 squares across some 120 pixels, so only the small levels, where squares average, show.
+    image = Draw(camera, EvenLight(), [&] { renderer_->Submit(quad_, {&near, 1}, glm::mat4(1.0f)); });
+    for (int y = kHeight / 2 - 20; y <= kHeight / 2 + 20; y += 10) {
+      for (int x = kWidth / 2 - 20; x <= kWidth / 2 + 20; x += 10) {
+        EXPECT_NEAR(Luminance(PixelAt(image, x, y)), static_cast<float>(c.farLevel), 12.0f)
+            << c.what << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 // Roads, ramps and walls are one unit box scaled to size: a world-tiled texture must keep its size on each face,
 // however the box is stretched, turned or placed.
 TEST_F(RendererTest, WorldTiledTexturesRepeatPerMetreOnStretchedBoxes) {

@@ -68,6 +68,13 @@ Bitmap HalveBitmap(const Bitmap& image) {
   return half;
 }
 
+bool IsOpaque(const Bitmap& image) {
+  for (size_t i = 3; i < image.rgba.size(); i += 4) {
+    if (image.rgba[i] != 255) return false;
+  }
+  return true;
+}
+
 void BleedTransparentEdges(Bitmap& image, int passes) {
   const size_t count = static_cast<size_t>(image.width) * image.height;
   // `known` marks pixels whose colour means something: visible ones, then the ones bled in earlier passes.

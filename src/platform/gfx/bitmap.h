@@ -30,6 +30,9 @@ bool SavePng(const std::filesystem::path& file, const Bitmap& image, std::string
 // averaged as light (linear), not as sRGB numbers, so it keeps its brightness the way a mipmap level does.
 Bitmap HalveBitmap(const Bitmap& image);
 
+// True when every pixel is fully opaque.
+bool IsOpaque(const Bitmap& image);
+
 // Gives fully transparent pixels the colour of an opaque neighbour, so bilinear filtering and mipmaps blend towards
 // the sprite's own colour instead of towards black.
 void BleedTransparentEdges(Bitmap& image, int passes = 2);

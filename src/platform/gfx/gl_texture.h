@@ -6,9 +6,12 @@
 
 namespace ds {
 
-// Uploads `image` (which must not be empty) filtered with `anisotropy` taps at most (1: trilinear only). Leaves the
-// texture bound to unit 0.
-GlTexture CreateSurfaceTexture(const Bitmap& image, int anisotropy);
+// Uploads `image` (which must not be empty) filtered with `anisotropy` taps at most (1: trilinear only),
+// DXT5-compressed when `compress` (only where CanCompressSurfaceTextures). Leaves the texture bound to unit 0.
+GlTexture CreateSurfaceTexture(const Bitmap& image, int anisotropy, bool compress = false);
+
+// The driver takes sRGB DXT5 textures.
+bool CanCompressSurfaceTextures();
 
 // Changes the anisotropic filtering of a texture made by CreateSurfaceTexture. Leaves it bound to unit 0.
 void SetSurfaceAnisotropy(const GlTexture& texture, int anisotropy);

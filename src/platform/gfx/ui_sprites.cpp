@@ -1,12 +1,12 @@
 #include "platform/gfx/ui_sprites.h"
 
-#include <stb_dxt.h>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/dxt.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/render/sprite_packer.h"
 
@@ -16,7 +16,7 @@ namespace {
 // Edge pixels repeated around each sprite, so bilinear filtering at its border never picks up a neighbour.
 constexpr int kPadding = 2;
 constexpr int kAtlasWidth = 4096;
-constexpr int kBlock = 4;  // compressed textures come in 4 × 4 blocks: places and padded sizes are multiples of it
+constexpr int kBlock = kDxtBlock;  // places and padded sizes are whole compressed blocks
 
 int RoundUpToBlock(int value) { return (value + kBlock - 1) / kBlock * kBlock; }
 
@@ -39,20 +39,6 @@ Bitmap Padded(const Bitmap& picture) {
     }
   }
   return out;
-}
-
-// `image` (whole blocks) as DXT5 blocks, row by row.
-std::vector<uint8_t> CompressDxt5(const Bitmap& image) {
-  std::vector<uint8_t> blocks(static_cast<size_t>(image.width / kBlock) * (image.height / kBlock) * 16);
-  uint8_t* out = blocks.data();
-  uint8_t block[kBlock * kBlock * 4];
-  for (int y = 0; y < image.height; y += kBlock) {
-    for (int x = 0; x < image.width; x += kBlock, out += 16) {
-      for (int row = 0; row < kBlock; ++row) std::memcpy(block + row * kBlock * 4, image.PixelAt(x, y + row), 16);
-      stb_compress_dxt_block(out, block, 1, STB_DXT_NORMAL);
-    }
-  }
-  return blocks;
 }
 
 }  // namespace
