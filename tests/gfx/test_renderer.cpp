@@ -334,15 +334,20 @@ TEST_F(RendererTest, AWindowWithoutDepthGetsTheFullSizeSceneOffscreen) {
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawnInto);
   EXPECT_NE(drawnInto, 0) << "not the window's own framebuffer";
   renderer_->BeginFrame(size.x, size.y);
-  renderer_->Submit(quad_, {&red, 1}, glm::mat4(1.0f));
+  // The red quad up and to the right, so a picture turned or mirrored on its way to the window shows.
+  const glm::vec3 upRight(0.6f, 0.4f, 0.0f);
+  renderer_->Submit(quad_, {&red, 1}, glm::translate(glm::mat4(1.0f), upRight));
   renderer_->Submit(quad_, {&blue, 1}, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -1}), glm::vec3(4.0f)));
   renderer_->Render(camera, Dark());
   target.End();
   const Bitmap image = Capture();
-  const glm::ivec2 centre = ToPixel(camera, {0, 0, 0}), beside = ToPixel(camera, {1.2f, 0, -1});
-  const Rgb front = PixelAt(image, centre.x, centre.y), behind = PixelAt(image, beside.x, beside.y);
-  EXPECT_TRUE(front.r > 200 && front.b < 20) << "the nearer quad in front";
-  EXPECT_TRUE(behind.b > 200 && behind.r < 20) << "the farther one around it";
+  const auto at = [&](glm::vec3 point) {
+    const glm::ivec2 pixel = ToPixel(camera, point);
+    return PixelAt(image, pixel.x, pixel.y);
+  };
+  const Rgb front = at(upRight), mirrored = at(upRight * glm::vec3(-1, -1, 1));
+  EXPECT_TRUE(front.r > 200 && front.b < 20) << "the nearer quad in front, where it was drawn";
+  EXPECT_TRUE(mirrored.b > 200 && mirrored.r < 20) << "the farther one around it";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Where the 3D scene is drawn: straight into the window's framebuffer, or, for multisampling, a resolution scale
 // below 1 or a window without a depth buffer, into an offscreen framebuffer that is then resolved and stretched onto
-// the window, under the UI, which is always drawn at the window's own resolution (and needs no depth). Needs a
-// current OpenGL 3.3 core or ES 3.0 context for its life.
+// the window, under the UI, which is always drawn at the window's own resolution (and needs no depth). The stretch is
+// a draw of its own, not a framebuffer blit: on a software renderer the blit compiles the driver's own shaders, which
+// cost some 4 MB of resident memory. Needs a current OpenGL 3.3 core or ES 3.0 context for its life.
 #include <glm/vec2.hpp>
 
 #include "platform/gfx/gl_object.h"
@@ -32,10 +33,13 @@ class SceneTarget {
  private:
   struct Buffers {
     GlFramebuffer framebuffer;
-    GlRenderbuffer colour, depth;
+    GlRenderbuffer samples, depth;  // colour in `samples` when multisampled, else in `picture`
+    GlTexture picture;
   };
   bool Offscreen() const { return !direct_ && (samples_ > 0 || scale_ < 1.0f || !windowDepth_); }
-  static bool Make(Buffers& buffers, glm::ivec2 size, int samples, bool withDepth);
+  // `filter` is how a picture (not multisampled) is stretched.
+  static bool Make(Buffers& buffers, glm::ivec2 size, int samples, bool withDepth, GLint filter);
+  bool MakeStretch();
 
   bool windowDepth_;
   int samples_ = 0;
@@ -45,6 +49,8 @@ class SceneTarget {
   Buffers scene_;                   // drawn into: multisampled when samples_ > 0
   Buffers resolved_;                // the multisampled scene resolved at its own size
   bool made_ = false;
+  GlProgram stretch_;         // draws a picture over the whole viewport
+  GlVertexArray noVertices_;  // the stretch makes its one triangle from the vertex index
 };
 
 }  // namespace ds
