@@ -20,9 +20,9 @@ bool HasTextureStorage() {
 }
 
 // Every mipmap level down to 1 × 1, halved here rather than by glGenerateMipmap: on a software renderer the driver's
-// mipmap pass costs some 17 MB of resident memory (its own shaders, compiled on first use), and HalveBitmap averages
-// as light just as it does. Immutable storage where the driver has it: given its levels one by one, a mutable 128²
-// texture took Mesa 156 KB, against 93 KB.
+// mipmap pass compiles shaders of its own on first use (17 MB resident in a bare program, some 4 MB of the game's
+// peak), and HalveBitmap averages as light just as it does. Immutable storage where the driver has it: given its levels
+// one by one, a mutable 128² texture took Mesa 156 KB, against 93 KB.
 void UploadLevels(const Bitmap& image, bool compress) {
   const GLenum format = compress ? GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT : GL_SRGB8_ALPHA8;
   const bool storage = HasTextureStorage();
