@@ -296,7 +296,7 @@ bool Renderer::State::BuildSurface(int quality, std::string& error) {
 GlTexture Renderer::State::MakeSurfaceTexture(const Bitmap& image) const {
   if (!caps.software) return CreateSurfaceTexture(image, quality.anisotropy);
   // Pictures with see-through parts (the signs) are small on screen, so DXT5 costs little to sample there. The opaque
-  // ones stay RGBA8: ground and walls fill most of the screen, where DXT5 took some 10 % more CPU a frame.
+  // ones stay RGBA8: ground and walls fill most of the screen, where DXT5 took 10-20 % more CPU a frame.
   const bool compress = !IsOpaque(image) && CanCompressSurfaceTextures();
   if (std::max(image.width, image.height) <= kSoftwareTextureSide) {
     return CreateSurfaceTexture(image, quality.anisotropy, compress);

@@ -3,7 +3,7 @@
 // below 1 or a window without a depth buffer, into an offscreen framebuffer that is then resolved and stretched onto
 // the window, under the UI, which is always drawn at the window's own resolution (and needs no depth). The stretch is
 // a draw of its own, not a framebuffer blit: on a software renderer the blit compiles the driver's own shaders, which
-// cost some 4 MB of resident memory. Needs a current OpenGL 3.3 core or ES 3.0 context for its life.
+// cost a few MB of resident memory. Needs a current OpenGL 3.3 core or ES 3.0 context for its life.
 #include <glm/vec2.hpp>
 
 #include "platform/gfx/gl_object.h"
