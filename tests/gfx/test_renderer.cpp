@@ -646,7 +646,7 @@ TEST_F(RendererTest, TexturesShowTheirSquaresNearAndTheirAverageFar) {
     textured.texture = name;
     textured.transparent = c.seeThrough;
     textured.uvScale = glm::vec2(32.0f);
-    const MaterialId near = renderer_->CreateMaterial(textured);
+    const MaterialId repeated = renderer_->CreateMaterial(textured);
     const RenderCamera camera = LookAt({0, 0, 2}, {0, 0, 0});
     textured.uvScale = glm::vec2(1.0f);
     const MaterialId once = renderer_->CreateMaterial(textured);
@@ -666,7 +666,7 @@ TEST_F(RendererTest, TexturesShowTheirSquaresNearAndTheirAverageFar) {
     EXPECT_GT(brightest, 220.0f) << c.what;
 
     // Far: 32 repeats, 256 squares across some 120 pixels, so only the small levels, where squares average, show.
-    image = Draw(camera, EvenLight(), [&] { renderer_->Submit(quad_, {&near, 1}, glm::mat4(1.0f)); });
+    image = Draw(camera, EvenLight(), [&] { renderer_->Submit(quad_, {&repeated, 1}, glm::mat4(1.0f)); });
     for (int y = kHeight / 2 - 20; y <= kHeight / 2 + 20; y += 10) {
       for (int x = kWidth / 2 - 20; x <= kWidth / 2 + 20; x += 10) {
         EXPECT_NEAR(Luminance(PixelAt(image, x, y)), static_cast<float>(c.farLevel), 12.0f)
